@@ -1,0 +1,191 @@
+// A substitute controller: the other end of every exchange the library makes. It runs
+// on a thread of its own inside a test, or as the kxsim program.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <typeindex>
+#include <vector>
+
+#include "platform/socket.h"
+#include "wire/model_table.h"
+
+namespace kx::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What the simulator got: one frame's clear payload (sum removed, unscrambled).
+struct ReceivedFrame {
+  Bytes clear;
+  bool overStream = false;
+};
+
+// Faults a test can arm. Counters (`...Count`) apply to that many next frames; -1 always.
+struct Faults {
+  bool silent = false;              // neither acknowledge nor answer
+  int dropAck = 0;                  // no acknowledgement (the frame is still handled)
+  int refuse = 0;                   // acknowledge with 0xCD and do nothing else
+  std::optional<std::uint8_t> ackValue;  // acknowledge with this clear byte instead of 0xCC
+  int dropReply = 0;                // handle but send no reply
+  int replyDelayMs = 0;             // hold every reply this long
+  std::optional<std::size_t> corruptReplyByte;  // flip bits of this byte of the next reply
+  int otherAddressReply = 0;        // answer a register read for another register
+  int duplicateReply = 0;           // send the reply twice
+  int foreignSourceReply = 0;       // send the reply first from another source port
+  int truncateReply = 0;            // cut the next reply by one byte
+  int padReply = 0;                 // lengthen the next reply by one byte
+  int splitReply = 0;               // stream: send the reply in several segments
+};
+
+class Simulator;
+
+// What a command handler can do: read the frame, answer, reach the registers.
+class Exchange {
+ public:
+  Exchange(Simulator& sim, std::span<const std::uint8_t> clear, bool overStream)
+      : sim_(sim), clear_(clear), overStream_(overStream) {}
+  std::span<const std::uint8_t> Clear() const { return clear_; }
+  bool OverStream() const { return overStream_; }
+  Simulator& Sim() { return sim_; }
+  // Queues a reply in clear bytes; it is scrambled when sent. Several replies may be queued.
+  void Reply(Bytes clear) { replies_.push_back(std::move(clear)); }
+  // Queues bytes sent as they are (already scrambled), e.g. page data.
+  void ReplyRaw(Bytes raw) { rawReplies_.push_back(std::move(raw)); }
+  // Acknowledge with 0xCD instead of 0xCC.
+  void Refuse() { refused_ = true; }
+  bool Refused() const { return refused_; }
+  const std::vector<Bytes>& Replies() const { return replies_; }
+  const std::vector<Bytes>& RawReplies() const { return rawReplies_; }
+
+ private:
+  Simulator& sim_;
+  std::span<const std::uint8_t> clear_;
+  bool overStream_;
+  bool refused_ = false;
+  std::vector<Bytes> replies_;
+  std::vector<Bytes> rawReplies_;
+};
+
+// A family of commands the simulator understands. Each family keeps its own state;
+// tests reach it with Simulator::Family<T>().
+class CommandFamily {
+ public:
+  virtual ~CommandFamily() = default;
+  // Returns true when the frame was this family's (answered or not).
+  virtual bool Handle(Exchange& exchange) = 0;
+};
+
+struct SimOptions {
+  std::string model = "M3";
+  // Loopback address to serve on; empty picks a free 127.x.y.z address.
+  std::string bindAddress;
+  std::uint16_t port = 50200;
+  bool udp = true;
+  bool stream = true;
+  std::string version = "KX-SIM 1.0";
+};
+
+class Simulator {
+ public:
+  explicit Simulator(SimOptions options = {});
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Binds and starts serving; returns when the sockets are listening. False on failure.
+  bool Start();
+  void Stop();
+  // The dotted address it serves on.
+  std::string Address() const;
+  const wire::ModelInfo& Model() const { return *model_; }
+  void SetModel(const wire::ModelInfo& model);
+
+  // Registers.
+  void SetRegister(std::uint16_t address, std::uint32_t value);
+  std::uint32_t GetRegister(std::uint16_t address) const;
+  void SetWideRegister(std::uint16_t address, const std::array<std::uint8_t, 10>& ten);
+  std::array<std::uint8_t, 10> GetWideRegister(std::uint16_t address) const;
+  bool RegisterWritten(std::uint16_t address) const;
+
+  // Faults.
+  void SetFaults(const Faults& faults);
+  Faults GetFaults() const;
+
+  // Everything received so far, in order.
+  std::vector<ReceivedFrame> Frames() const;
+  void ClearFrames();
+  // Waits until at least `count` frames have been received (or the timeout).
+  bool WaitForFrames(std::size_t count, int timeoutMs) const;
+
+  // Handles one frame's clear bytes as if it had arrived (for transports without sockets:
+  // the pseudo-terminal and the fake USB device). Returns the replies' bytes, scrambled,
+  // in the order they would be sent.
+  std::vector<Bytes> HandleSerialFrame(std::span<const std::uint8_t> clear);
+
+  template <typename T>
+  T& Family() {
+    std::lock_guard lock(mutex_);
+    for (auto& f : families_)
+      if (auto* p = dynamic_cast<T*>(f.get())) return *p;
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    families_.push_back(std::move(owned));
+    return ref;
+  }
+  void AddFamily(std::unique_ptr<CommandFamily> family);
+
+  // The lock that guards the simulator's state; handlers run under it.
+  std::recursive_mutex& Mutex() const { return mutex_; }
+
+  // Register file, for handlers (called with Mutex() held).
+  std::map<std::uint16_t, std::array<std::uint8_t, 10>>& WideRegisters() { return wide_; }
+
+ private:
+  struct Served;
+  void ServeUdp();
+  void ServeStream();
+  // Handles one frame and returns the acknowledgement (clear, or none) and the replies.
+  struct Outcome {
+    std::optional<std::uint8_t> ack;
+    std::vector<Bytes> replies;  // already scrambled
+    bool faultForeignSource = false;
+    bool faultSplit = false;
+    int delayMs = 0;
+  };
+  Outcome Process(std::span<const std::uint8_t> clear, bool overStream, bool wantsAck);
+  bool Take(int& counter);
+
+  SimOptions options_;
+  const wire::ModelInfo* model_;
+  mutable std::recursive_mutex mutex_;
+  mutable std::condition_variable_any framesChanged_;
+  std::map<std::uint16_t, std::uint32_t> registers_;
+  std::map<std::uint16_t, std::array<std::uint8_t, 10>> wide_;
+  std::map<std::uint16_t, bool> written_;
+  std::vector<ReceivedFrame> frames_;
+  Faults faults_;
+  std::vector<std::unique_ptr<CommandFamily>> families_;
+  std::unique_ptr<platform::Socket> udp_;
+  std::unique_ptr<platform::Socket> foreign_;
+  std::unique_ptr<platform::Listener> listener_;
+  std::atomic<bool> running_{false};
+  std::thread udpThread_;
+  std::thread streamThread_;
+  platform::Endpoint bound_;
+
+  friend class RegisterFamily;
+};
+
+// Installs every command family the simulator knows (handlers/*.cpp).
+void InstallStandardFamilies(Simulator& sim);
+
+}  // namespace kx::sim

@@ -1,0 +1,116 @@
+// The process-wide connection to the controller: its record, its transports and the
+// frame codec with the reply readers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "link/transport.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "wire/frame.h"
+#include "wire/model_table.h"
+
+namespace kx::link {
+
+struct LinkContext {
+  std::uint16_t mode = 0;            // 0 serial, anything else network
+  std::uint16_t portNumber = 0;      // COM port number given to KX_Open
+  std::string comPath;               // COM port in use; empty means the USB device
+  std::uint16_t controllerPort = wire::kControllerPort;
+  std::string controllerIp = wire::kDefaultControllerIp;
+  platform::Endpoint controllerAddress{0xC0A80164, wire::kControllerPort};  // 192.168.1.100
+  std::uint32_t useFixedLocalPort = 0;
+  std::uint16_t localPort = wire::kDefaultLocalPort;
+  std::uint32_t streamLink = 0;
+  // The configured model, compared with the board at open time.
+  std::uint32_t modelCode = wire::kDefaultModelCode;
+  std::uint16_t boardId = wire::kDefaultBoardId;
+
+  std::uint16_t BoundLocalPort() const { return useFixedLocalPort ? localPort : wire::kDefaultLocalPort; }
+};
+
+// Opens serial transports (COM port, USB adapter, FTDI device); mode 0 of KX_Open.
+class SerialOpener {
+ public:
+  virtual ~SerialOpener() = default;
+  // Opens the COM port or adapter of `ctx` (clamping the port number, filling comPath).
+  virtual std::unique_ptr<Transport> Open(LinkContext& ctx) = 0;
+};
+
+class Link {
+ public:
+  explicit Link(const platform::Clock& clock = platform::SystemClock());
+  ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  LinkContext& Context() { return ctx_; }
+  const LinkContext& Context() const { return ctx_; }
+
+  // KX_Open / KX_Close / KX_SetIPPort / KX_SetTCPOnOff.
+  std::uint32_t Open(std::int16_t mode, std::uint16_t port, const char* ip);
+  void Close();
+  void SetIpPort(std::uint32_t useFixed, std::uint16_t port);
+  void SetStreamLink(std::uint32_t on) { ctx_.streamLink = on; }
+  // Sets the controller address from dotted text; false (nothing changed) when malformed.
+  bool SetControllerIp(const char* ip);
+
+  // 0 opened (and, with checkBoardId, the board matches); 1 failure; 2 another model.
+  std::uint32_t OpenLink(bool checkBoardId);
+  void CloseLink();
+  bool IsOpen() const { return transport_ != nullptr; }
+  bool IsSerial() const { return transport_ && transport_->Kind() == TransportKind::kSerial; }
+  bool IsByteStream() const { return transport_ && transport_->Kind() != TransportKind::kUdp; }
+
+  // Sends already scrambled bytes as one frame; on the network waits for the
+  // acknowledgement. 0, 1, 2 or 4 as the send path defines them.
+  std::uint32_t SendFrame(std::span<const std::uint8_t> scrambled);
+  // Scrambles `bytes` in place, then SendFrame (KX_SendCommand).
+  std::uint32_t SendCommand(std::span<std::uint8_t> bytes);
+  // Copies and scrambles clear bytes, then SendFrame.
+  std::uint32_t SendClear(std::span<const std::uint8_t> clear);
+  std::uint32_t AwaitAck();
+
+  // Exactly buffer.size() bytes, still scrambled. 0 or 1.
+  std::uint32_t ReceiveExact(std::span<std::uint8_t> buffer);
+  // Exactly buffer.size() bytes (at most 100 on the network), unscrambled. 0 or 1.
+  std::uint32_t ReadFixedReply(std::span<std::uint8_t> buffer);
+  // A text reply into a 100-byte buffer, cut at a zero at position 4 or later.
+  // Network silence gives 0 with length 0.
+  std::uint32_t ReadTextReply(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length);
+  // As ReadTextReply, but the first zero anywhere ends the reply.
+  std::uint32_t ReadVersionReply(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length);
+  // A long reply in pieces of 1472 bytes, still scrambled. 0 or 1.
+  std::uint32_t ReadChunked(std::span<std::uint8_t> buffer);
+
+  // Seams: tests install a transport or a serial opener; the default opener opens real ports.
+  void AttachTransport(std::unique_ptr<Transport> transport) { transport_ = std::move(transport); }
+  void SetSerialOpener(std::unique_ptr<SerialOpener> opener) { serialOpener_ = std::move(opener); }
+  const platform::Clock& Clock() const { return *clock_; }
+
+  // Receive limit per reply: one second.
+  static constexpr std::int64_t kReceiveLimitMs = 1000;
+  static constexpr std::int64_t kConnectWaitMs = 1000;
+
+ private:
+  std::uint32_t ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length,
+                             bool cutAtAnyZero);
+  // One reply of `expected` bytes (datagram: exactly one datagram; stream: read to length).
+  Received ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected);
+
+  const platform::Clock* clock_;
+  LinkContext ctx_;
+  std::unique_ptr<Transport> transport_;
+  std::unique_ptr<SerialOpener> serialOpener_;
+};
+
+// The library's one link, for the exported functions.
+Link& ProcessLink();
+
+}  // namespace kx::link
