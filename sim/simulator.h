@@ -44,6 +44,10 @@ struct Faults {
   int truncateReply = 0;            // cut the next reply by one byte
   int padReply = 0;                 // lengthen the next reply by one byte
   int splitReply = 0;               // stream: send the reply in several segments
+  // When >= 0: this many more frames are handled normally, then the simulator falls
+  // silent (or refuses, for refuseAfterFrames) for good.
+  int silentAfterFrames = -1;
+  int refuseAfterFrames = -1;
 };
 
 class Simulator;
@@ -115,6 +119,8 @@ class Simulator {
   void SetWideRegister(std::uint16_t address, const std::array<std::uint8_t, 10>& ten);
   std::array<std::uint8_t, 10> GetWideRegister(std::uint16_t address) const;
   bool RegisterWritten(std::uint16_t address) const;
+  // As SetRegister, and marks the register as written by the host.
+  void SetRegisterWritten(std::uint16_t address, std::uint32_t value);
 
   // Faults.
   void SetFaults(const Faults& faults);
@@ -150,7 +156,6 @@ class Simulator {
   std::map<std::uint16_t, std::array<std::uint8_t, 10>>& WideRegisters() { return wide_; }
 
  private:
-  struct Served;
   void ServeUdp();
   void ServeStream();
   // Handles one frame and returns the acknowledgement (clear, or none) and the replies.

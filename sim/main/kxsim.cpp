@@ -1,0 +1,77 @@
+// kxsim: the controller simulator as a program, for host developers without a board.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "simulator.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested = true; }
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: kxsim [--model M1..M9] [--bind ADDRESS] [--port N] [--no-udp] [--no-stream]\n"
+               "             [--version TEXT] [--silent] [--refuse] [--drop-ack] [--reply-delay MS]\n"
+               "Serves a simulated controller on ADDRESS (default 127.0.0.1) and prints\n"
+               "\"listening on ADDRESS:PORT\" once it is ready.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kx::sim::SimOptions options;
+  options.bindAddress = "127.0.0.1";
+  kx::sim::Faults faults;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        Usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--model") options.model = value();
+    else if (arg == "--bind") options.bindAddress = value();
+    else if (arg == "--port") options.port = static_cast<std::uint16_t>(std::atoi(value()));
+    else if (arg == "--no-udp") options.udp = false;
+    else if (arg == "--no-stream") options.stream = false;
+    else if (arg == "--version") options.version = value();
+    else if (arg == "--silent") faults.silent = true;
+    else if (arg == "--refuse") faults.refuse = -1;
+    else if (arg == "--drop-ack") faults.dropAck = -1;
+    else if (arg == "--reply-delay") faults.replyDelayMs = std::atoi(value());
+    else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "kxsim: unknown option %s\n", arg.c_str());
+      Usage();
+      return 2;
+    }
+  }
+  if (kx::wire::FindModelByName(options.model.c_str()) == nullptr) {
+    std::fprintf(stderr, "kxsim: unknown model %s (M1..M9)\n", options.model.c_str());
+    return 2;
+  }
+  kx::sim::Simulator sim(options);
+  sim.SetFaults(faults);
+  if (!sim.Start()) {
+    std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", options.bindAddress.c_str(), options.port);
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("listening on %s:%u (model %s)\n", sim.Address().c_str(), options.port, options.model.c_str());
+  std::fflush(stdout);
+  while (!stopRequested) kx::platform::SleepMs(100);
+  sim.Stop();
+  return 0;
+}

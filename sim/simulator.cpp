@@ -1,0 +1,356 @@
+#include "simulator.h"
+
+#include <chrono>
+#include <random>
+
+#include "platform/clock.h"
+#include "wire/frame.h"
+#include "wire/packing.h"
+#include "wire/register_commands.h"
+#include "wire/scramble.h"
+
+namespace kx::sim {
+namespace {
+
+Bytes Scrambled(const Bytes& clear) {
+  Bytes out = clear;
+  wire::LinkScramble(out);
+  return out;
+}
+
+std::uint8_t ScrambledAck(std::uint8_t clear) { return wire::ScrambleByte(clear); }
+
+}  // namespace
+
+// The register commands: every model answers them the same way.
+class RegisterFamily final : public CommandFamily {
+ public:
+  bool Handle(Exchange& ex) override {
+    const auto c = ex.Clear();
+    if (c.size() < 4 || c[0] != wire::kRegisterFamily) return false;
+    Simulator& sim = ex.Sim();
+    const std::uint16_t address = wire::Unpack14(c[2], c[3]);
+    const bool serial = !ex.OverStream() && serialFrame_;
+    switch (static_cast<wire::RegisterOp>(c[1])) {
+      case wire::RegisterOp::kRead:
+      case wire::RegisterOp::kReadSecond:
+        if (address == wire::kRegMainboardVersion) {
+          Bytes reply{wire::kRegisterFamily, 0x01, c[2], c[3]};
+          reply.insert(reply.end(), sim.options_.version.begin(), sim.options_.version.end());
+          reply.push_back(0);
+          ex.Reply(std::move(reply));
+        } else {
+          ex.Reply(ValueReply(sim, wire::kRegisterFamily, 0x01, AnsweredAddress(sim, address), address));
+        }
+        return true;
+      case wire::RegisterOp::kReadExtended:
+        if (serial)
+          ex.Reply(ValueReply(sim, 0x09, wire::kRegisterFamily, AnsweredAddress(sim, address), address));
+        else
+          ex.Reply(ValueReply(sim, wire::kRegisterFamily, 0x01, AnsweredAddress(sim, address), address));
+        return true;
+      case wire::RegisterOp::kReadWide: {
+        const auto a = wire::Pack14(AnsweredAddress(sim, address));
+        Bytes reply{wire::kRegisterFamily, 0x10, a[0], a[1]};
+        const auto wide = sim.GetWideRegister(address);
+        reply.insert(reply.end(), wide.begin(), wide.end());
+        ex.Reply(std::move(reply));
+        return true;
+      }
+      case wire::RegisterOp::kWrite:
+      case wire::RegisterOp::kWriteExtended:
+        if (c.size() >= 9) sim.SetRegisterWritten(address, wire::UnpackValue(&c[4]));
+        return true;
+      case wire::RegisterOp::kWriteWide:
+        if (c.size() >= 14) {
+          std::array<std::uint8_t, 10> ten{};
+          std::copy(c.begin() + 4, c.begin() + 14, ten.begin());
+          sim.SetWideRegister(address, ten);
+          sim.written_[address] = true;
+        }
+        return true;
+    }
+    return false;
+  }
+
+  bool serialFrame_ = false;
+
+ private:
+  static std::uint16_t AnsweredAddress(Simulator& sim, std::uint16_t address) {
+    if (sim.Take(sim.faults_.otherAddressReply)) return static_cast<std::uint16_t>((address + 1) & 0x3FFF);
+    return address;
+  }
+
+  static Bytes ValueReply(Simulator& sim, std::uint8_t b0, std::uint8_t b1, std::uint16_t answered,
+                          std::uint16_t address) {
+    const auto a = wire::Pack14(answered);
+    const auto v = wire::PackValueU(sim.GetRegister(address));
+    return Bytes{b0, b1, a[0], a[1], v[0], v[1], v[2], v[3], v[4]};
+  }
+};
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
+  model_ = wire::FindModelByName(options_.model.c_str());
+  if (model_ == nullptr) model_ = wire::FindModelByCode(wire::kDefaultModelCode);
+  SetModel(*model_);
+  families_.push_back(std::make_unique<RegisterFamily>());
+  InstallStandardFamilies(*this);
+}
+
+Simulator::~Simulator() { Stop(); }
+
+void Simulator::SetModel(const wire::ModelInfo& model) {
+  std::lock_guard lock(mutex_);
+  model_ = &model;
+  registers_[wire::kRegBoardId] = (static_cast<std::uint32_t>(model.boardId) << 16) | model.boardId;
+}
+
+bool Simulator::Start() {
+  if (running_) return true;
+  std::mt19937 random(static_cast<std::uint32_t>(std::random_device{}()) ^
+                      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::uint32_t address = 0;
+    if (!options_.bindAddress.empty()) {
+      const auto parsed = platform::ParseDottedIpv4(options_.bindAddress.c_str());
+      if (!parsed) return false;
+      address = *parsed;
+    } else {
+      // 127.0.0.1 is left to other programs; a random loopback address of our own
+      // keeps simulators of tests that run at the same time apart.
+      address = (127u << 24) | ((1 + random() % 250) << 16) | ((random() % 256) << 8) | (1 + random() % 254);
+    }
+    const platform::Endpoint endpoint{address, options_.port};
+    std::unique_ptr<platform::Socket> udp;
+    std::unique_ptr<platform::Listener> listener;
+    if (options_.udp) udp = platform::BindDatagramSocket(endpoint);
+    if (options_.stream) listener = platform::ListenStream(endpoint);
+    const bool ok = (!options_.udp || udp) && (!options_.stream || listener);
+    if (ok) {
+      udp_ = std::move(udp);
+      listener_ = std::move(listener);
+      foreign_ = platform::BindDatagramSocket(platform::Endpoint{address, 0});
+      bound_ = endpoint;
+      running_ = true;
+      if (udp_) udpThread_ = std::thread([this] { ServeUdp(); });
+      if (listener_) streamThread_ = std::thread([this] { ServeStream(); });
+      return true;
+    }
+    if (!options_.bindAddress.empty()) return false;
+  }
+  return false;
+}
+
+void Simulator::Stop() {
+  running_ = false;
+  if (udpThread_.joinable()) udpThread_.join();
+  if (streamThread_.joinable()) streamThread_.join();
+  udp_.reset();
+  listener_.reset();
+  foreign_.reset();
+}
+
+std::string Simulator::Address() const { return platform::FormatIpv4(bound_.address); }
+
+void Simulator::SetRegister(std::uint16_t address, std::uint32_t value) {
+  std::lock_guard lock(mutex_);
+  registers_[address] = value;
+}
+
+void Simulator::SetRegisterWritten(std::uint16_t address, std::uint32_t value) {
+  std::lock_guard lock(mutex_);
+  registers_[address] = value;
+  written_[address] = true;
+}
+
+std::uint32_t Simulator::GetRegister(std::uint16_t address) const {
+  std::lock_guard lock(mutex_);
+  const auto it = registers_.find(address);
+  return it == registers_.end() ? 0 : it->second;
+}
+
+void Simulator::SetWideRegister(std::uint16_t address, const std::array<std::uint8_t, 10>& ten) {
+  std::lock_guard lock(mutex_);
+  wide_[address] = ten;
+}
+
+std::array<std::uint8_t, 10> Simulator::GetWideRegister(std::uint16_t address) const {
+  std::lock_guard lock(mutex_);
+  const auto it = wide_.find(address);
+  return it == wide_.end() ? std::array<std::uint8_t, 10>{} : it->second;
+}
+
+bool Simulator::RegisterWritten(std::uint16_t address) const {
+  std::lock_guard lock(mutex_);
+  return written_.count(address) != 0;
+}
+
+void Simulator::SetFaults(const Faults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+Faults Simulator::GetFaults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+std::vector<ReceivedFrame> Simulator::Frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
+
+void Simulator::ClearFrames() {
+  std::lock_guard lock(mutex_);
+  frames_.clear();
+}
+
+bool Simulator::WaitForFrames(std::size_t count, int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return framesChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return frames_.size() >= count; });
+}
+
+void Simulator::AddFamily(std::unique_ptr<CommandFamily> family) {
+  std::lock_guard lock(mutex_);
+  families_.push_back(std::move(family));
+}
+
+bool Simulator::Take(int& counter) {
+  if (counter == 0) return false;
+  if (counter > 0) --counter;
+  return true;
+}
+
+Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool overStream, bool wantsAck) {
+  std::lock_guard lock(mutex_);
+  frames_.push_back(ReceivedFrame{Bytes(clear.begin(), clear.end()), overStream});
+  framesChanged_.notify_all();
+
+  Outcome out;
+  if (faults_.silentAfterFrames == 0) faults_.silent = true;
+  if (faults_.silentAfterFrames > 0) --faults_.silentAfterFrames;
+  if (faults_.refuseAfterFrames == 0) faults_.refuse = -1;
+  if (faults_.refuseAfterFrames > 0) --faults_.refuseAfterFrames;
+  if (faults_.silent) return out;
+  if (Take(faults_.refuse)) {
+    if (wantsAck) out.ack = wire::kAckRefused;
+    return out;
+  }
+
+  Exchange ex(*this, clear, overStream);
+  auto* registers = dynamic_cast<RegisterFamily*>(families_.front().get());
+  registers->serialFrame_ = !wantsAck;
+  for (auto& family : families_)
+    if (family->Handle(ex)) break;
+
+  if (wantsAck && !Take(faults_.dropAck))
+    out.ack = ex.Refused() ? wire::kAckRefused : faults_.ackValue.value_or(wire::kAckAccepted);
+  if (ex.Refused()) return out;
+
+  std::vector<Bytes> replies;
+  for (const auto& r : ex.Replies()) replies.push_back(r);
+  if (!replies.empty() || !ex.RawReplies().empty()) {
+    if (Take(faults_.dropReply)) return out;
+    for (auto& r : replies) {
+      if (faults_.corruptReplyByte && *faults_.corruptReplyByte < r.size()) {
+        r[*faults_.corruptReplyByte] ^= 0x55;
+        faults_.corruptReplyByte.reset();
+      }
+      if (!r.empty() && Take(faults_.truncateReply)) r.pop_back();
+      if (Take(faults_.padReply)) r.push_back(0x00);
+    }
+    for (auto& r : replies) out.replies.push_back(Scrambled(r));
+    for (const auto& raw : ex.RawReplies()) out.replies.push_back(raw);
+    if (Take(faults_.duplicateReply)) {
+      const auto copy = out.replies;
+      out.replies.insert(out.replies.end(), copy.begin(), copy.end());
+    }
+    out.faultForeignSource = Take(faults_.foreignSourceReply);
+    out.faultSplit = Take(faults_.splitReply);
+    out.delayMs = faults_.replyDelayMs;
+  }
+  return out;
+}
+
+void Simulator::ServeUdp() {
+  std::vector<std::uint8_t> buffer(65536);
+  while (running_) {
+    if (!udp_->WaitReadable(20)) continue;
+    const platform::ReceiveOutcome got = udp_->Receive(buffer);
+    if (got.result != platform::IoResult::kOk || got.length < wire::kSumSize + 1) continue;
+    std::span<std::uint8_t> payload(buffer.data() + wire::kSumSize, got.length - wire::kSumSize);
+    const std::uint16_t sum = static_cast<std::uint16_t>((buffer[0] << 8) | buffer[1]);
+    if (sum != wire::FrameSum(payload)) {
+      const std::uint8_t refused = ScrambledAck(wire::kAckRefused);
+      udp_->Send(std::span(&refused, 1), got.from);
+      continue;
+    }
+    Bytes clear(payload.begin(), payload.end());
+    wire::LinkUnscramble(clear);
+    const Outcome out = Process(clear, false, true);
+    if (out.ack) {
+      const std::uint8_t ack = ScrambledAck(*out.ack);
+      udp_->Send(std::span(&ack, 1), got.from);
+    }
+    if (out.delayMs > 0) platform::SleepMs(out.delayMs);
+    for (const auto& reply : out.replies) {
+      if (out.faultForeignSource && foreign_) {
+        Bytes other = reply;
+        for (auto& b : other) b = wire::ScrambleByte(static_cast<std::uint8_t>(wire::UnscrambleByte(b) ^ 0x01));
+        foreign_->Send(other, got.from);
+      }
+      udp_->Send(reply, got.from);
+    }
+  }
+}
+
+void Simulator::ServeStream() {
+  std::unique_ptr<platform::Socket> connection;
+  std::vector<std::uint8_t> buffer(65536);
+  while (running_) {
+    if (!connection) {
+      if (listener_->WaitAcceptable(20)) connection = listener_->Accept();
+      continue;
+    }
+    // A new host connection replaces the old one, as a board serves one host at a time.
+    if (listener_->WaitAcceptable(0)) {
+      if (auto next = listener_->Accept()) connection = std::move(next);
+    }
+    if (!connection->WaitReadable(20)) continue;
+    const platform::ReceiveOutcome got = connection->Receive(buffer);
+    if (got.result == platform::IoResult::kClosed || got.result == platform::IoResult::kError) {
+      connection.reset();
+      continue;
+    }
+    if (got.result != platform::IoResult::kOk || got.length == 0) continue;
+    // The host waits for the acknowledgement of each frame before the next, so what
+    // one read brings is one frame.
+    Bytes clear(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.length));
+    wire::LinkUnscramble(clear);
+    const Outcome out = Process(clear, true, true);
+    if (out.ack) {
+      const std::uint8_t ack = ScrambledAck(*out.ack);
+      connection->Send(std::span(&ack, 1), {});
+    }
+    if (out.delayMs > 0) platform::SleepMs(out.delayMs);
+    for (const auto& reply : out.replies) {
+      if (out.faultSplit) {
+        for (std::size_t at = 0; at < reply.size(); at += 2) {
+          connection->Send(std::span(reply).subspan(at, std::min<std::size_t>(2, reply.size() - at)), {});
+          platform::SleepMs(2);
+        }
+      } else {
+        connection->Send(reply, {});
+      }
+    }
+  }
+}
+
+std::vector<Bytes> Simulator::HandleSerialFrame(std::span<const std::uint8_t> clear) {
+  const Outcome out = Process(clear, false, false);
+  if (out.delayMs > 0) platform::SleepMs(out.delayMs);
+  return out.replies;
+}
+
+}  // namespace kx::sim

@@ -1,0 +1,65 @@
+// Raw register access for hosts that reach registers directly.
+#include <algorithm>
+
+#include "api/guard.h"
+#include "kxlib.h"
+#include "link/register_access.h"
+
+using kx::api::Guarded;
+using kx::link::ProcessLink;
+using kx::link::RawValue;
+using kx::link::RegisterAccess;
+using kx::link::WideValue;
+using kx::wire::RegisterOp;
+
+namespace {
+
+uint32_t ReadRawInto(RegisterOp op, uint16_t address, uint8_t* out) {
+  if (out == nullptr) return 1;
+  RawValue raw{};
+  if (RegisterAccess(ProcessLink()).ReadRaw(op, address, raw) != 0) return 1;
+  std::copy(raw.begin(), raw.end(), out);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+KX_API uint32_t KX_CALL KX_ReadParam(uint16_t address, uint8_t* raw) {
+  return Guarded<uint32_t>(1, [&] { return ReadRawInto(RegisterOp::kRead, address, raw); });
+}
+
+KX_API uint32_t KX_CALL KX_ReadParam2(uint16_t address, uint8_t* raw) {
+  return Guarded<uint32_t>(1, [&] { return ReadRawInto(RegisterOp::kReadSecond, address, raw); });
+}
+
+KX_API uint32_t KX_CALL KX_ReadParam_New(uint16_t address, uint8_t* wide) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (wide == nullptr) return 1;
+    WideValue value{};
+    if (RegisterAccess(ProcessLink()).ReadWide(address, value) != 0) return 1;
+    std::copy(value.begin(), value.end(), wide);
+    return 0;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_WriteParam(uint16_t address, const uint8_t* raw) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (raw == nullptr) return 1;
+    RawValue value{};
+    std::copy_n(raw, value.size(), value.begin());
+    return RegisterAccess(ProcessLink()).WriteRaw(address, value);
+  });
+}
+
+KX_API uint32_t KX_CALL KX_WriteParam_New(uint16_t address, const uint8_t* wide) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (wide == nullptr) return 1;
+    WideValue value{};
+    std::copy_n(wide, value.size(), value.begin());
+    return RegisterAccess(ProcessLink()).WriteWide(address, value);
+  });
+}
+
+}  // extern "C"

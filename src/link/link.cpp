@@ -1,0 +1,238 @@
+#include "link/link.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "link/network_transport.h"
+#include "link/register_access.h"
+#include "wire/scramble.h"
+
+namespace kx::link {
+
+Link::Link(const platform::Clock& clock) : clock_(&clock) {}
+
+Link::~Link() { CloseLink(); }
+
+bool Link::SetControllerIp(const char* ip) {
+  const auto address = platform::ParseDottedIpv4(ip);
+  if (!address) return false;
+  ctx_.controllerIp = ip;
+  ctx_.controllerAddress = platform::Endpoint{*address, wire::kControllerPort};
+  return true;
+}
+
+std::uint32_t Link::Open(std::int16_t mode, std::uint16_t port, const char* ip) {
+  ctx_.mode = static_cast<std::uint16_t>(mode);
+  ctx_.portNumber = port;
+  if (mode == 1) {
+    // Text that is not a dotted address leaves the link as it was: it must never
+    // become some other address, least of all the broadcast address.
+    if (ip == nullptr || !SetControllerIp(ip)) return 1;
+  }
+  return OpenLink(true);
+}
+
+void Link::Close() { CloseLink(); }
+
+void Link::SetIpPort(std::uint32_t useFixed, std::uint16_t port) {
+  ctx_.useFixedLocalPort = useFixed;
+  ctx_.localPort = useFixed ? port : wire::kDefaultLocalPort;
+}
+
+std::uint32_t Link::OpenLink(bool checkBoardId) {
+  CloseLink();
+  if (ctx_.mode == 0) {
+    if (!serialOpener_) return 1;
+    transport_ = serialOpener_->Open(ctx_);
+    if (!transport_) return 1;
+  } else if (ctx_.streamLink) {
+    auto socket = platform::ConnectStreamSocket(ctx_.controllerAddress, kConnectWaitMs);
+    if (!socket) return 1;
+    transport_ = MakeStreamTransport(std::move(socket));
+  } else {
+    auto socket = platform::OpenDatagramSocket(ctx_.BoundLocalPort());
+    if (!socket) return 1;
+    transport_ = MakeUdpTransport(std::move(socket), ctx_.controllerAddress);
+  }
+
+  RegisterAccess registers(*this);
+  std::uint16_t boardId = 0;
+  if (registers.ReadBoardId(boardId) != 0) {
+    CloseLink();
+    return 1;
+  }
+  if (checkBoardId && boardId != ctx_.boardId) {
+    CloseLink();
+    return 2;
+  }
+  return 0;
+}
+
+void Link::CloseLink() { transport_.reset(); }
+
+std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
+  if (scrambled.empty() || !transport_) return wire::kSendFailed;
+  // Whatever is still queued answers an earlier command; it must not answer this one.
+  transport_->DiscardPending();
+
+  switch (transport_->Kind()) {
+    case TransportKind::kUdp: {
+      if (scrambled.size() > wire::kMaxUdpPayload) return wire::kSendFailed;
+      std::array<std::uint8_t, wire::kFrameBufferSize> frame{};
+      const std::uint16_t sum = wire::FrameSum(scrambled);
+      frame[0] = static_cast<std::uint8_t>(sum >> 8);
+      frame[1] = static_cast<std::uint8_t>(sum & 0xFF);
+      std::copy(scrambled.begin(), scrambled.end(), frame.begin() + 2);
+      const std::size_t total = scrambled.size() + wire::kSumSize;
+      const long sent = transport_->Send(std::span(frame.data(), total));
+      if (sent < static_cast<long>(total)) return wire::kSendShort;
+      return AwaitAck();
+    }
+    case TransportKind::kStream: {
+      const long sent = transport_->Send(scrambled);
+      if (sent < static_cast<long>(scrambled.size())) return wire::kSendShort;
+      return AwaitAck();
+    }
+    case TransportKind::kSerial: {
+      const long sent = transport_->Send(scrambled);
+      return sent == static_cast<long>(scrambled.size()) ? wire::kSendOk : wire::kSendFailed;
+    }
+  }
+  return wire::kSendFailed;
+}
+
+std::uint32_t Link::SendCommand(std::span<std::uint8_t> bytes) {
+  wire::LinkScramble(bytes);
+  return SendFrame(bytes);
+}
+
+std::uint32_t Link::SendClear(std::span<const std::uint8_t> clear) {
+  std::array<std::uint8_t, wire::kFrameBufferSize> small;
+  if (clear.size() <= small.size()) {
+    std::copy(clear.begin(), clear.end(), small.begin());
+    return SendCommand(std::span(small.data(), clear.size()));
+  }
+  std::vector<std::uint8_t> copy(clear.begin(), clear.end());
+  return SendCommand(copy);
+}
+
+std::uint32_t Link::AwaitAck() {
+  std::uint8_t ack = 0;
+  if (ReceiveExact(std::span(&ack, 1)) != 0) return wire::kSendFailed;
+  switch (wire::UnscrambleByte(ack)) {
+    case wire::kAckAccepted:
+      return wire::kSendOk;
+    case wire::kAckRefused:
+      return wire::kSendRefused;
+    default:
+      return wire::kSendFailed;
+  }
+}
+
+Received Link::ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected) {
+  if (!transport_) return {};
+  const platform::Deadline deadline(*clock_, kReceiveLimitMs);
+  if (transport_->Kind() == TransportKind::kUdp) return transport_->ReceiveSome(buffer, deadline);
+  // A byte stream may deliver a reply in several pieces: read on to its length.
+  std::size_t have = 0;
+  const std::size_t want = std::min(expected, buffer.size());
+  while (have < want) {
+    const Received got = transport_->ReceiveSome(buffer.subspan(have, want - have), deadline);
+    if (!got.ok) break;
+    have += got.length;
+  }
+  return {have > 0, have};
+}
+
+std::uint32_t Link::ReceiveExact(std::span<std::uint8_t> buffer) {
+  const Received got = ReceiveReply(buffer, buffer.size());
+  return (got.ok && got.length == buffer.size()) ? 0 : 1;
+}
+
+std::uint32_t Link::ReadFixedReply(std::span<std::uint8_t> buffer) {
+  if (buffer.empty()) return 1;
+  std::vector<std::uint8_t> scratch(std::max(buffer.size(), wire::kReplyBufferSize));
+  const Received got = ReceiveReply(scratch, buffer.size());
+  if (!got.ok || got.length != buffer.size()) return 1;
+  std::copy_n(scratch.begin(), buffer.size(), buffer.begin());
+  wire::LinkUnscramble(buffer);
+  return 0;
+}
+
+std::uint32_t Link::ReadTextReply(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length) {
+  return ReadTextLike(buffer, length, false);
+}
+
+std::uint32_t Link::ReadVersionReply(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer,
+                                     std::size_t& length) {
+  return ReadTextLike(buffer, length, true);
+}
+
+std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length,
+                                 bool cutAtAnyZero) {
+  buffer.fill(0);
+  length = 0;
+  if (!transport_) return 1;
+  const auto endsText = [cutAtAnyZero](std::uint8_t clear, std::size_t pos) {
+    return clear == 0 && (cutAtAnyZero || pos >= 4);
+  };
+
+  std::size_t received = 0;
+  const platform::Deadline deadline(*clock_, kReceiveLimitMs);
+  if (transport_->Kind() == TransportKind::kUdp) {
+    const Received got = transport_->ReceiveSome(buffer, deadline);
+    if (!got.ok) return 0;  // silence: no text, and callers look at the length
+    if (got.length == 0) return 1;
+    received = got.length;
+  } else {
+    // Read on until the terminating zero, a full buffer or the deadline.
+    bool ended = false;
+    while (!ended && received < buffer.size()) {
+      const Received got = transport_->ReceiveSome(std::span(buffer).subspan(received), deadline);
+      if (!got.ok) break;
+      for (std::size_t i = received; i < received + got.length; ++i)
+        if (endsText(wire::UnscrambleByte(buffer[i]), i)) ended = true;
+      received += got.length;
+    }
+    if (received == 0) return transport_->Kind() == TransportKind::kSerial ? 1 : 0;
+  }
+
+  for (std::size_t i = 0; i < received; ++i) {
+    buffer[i] = wire::UnscrambleByte(buffer[i]);
+    if (endsText(buffer[i], i)) {
+      std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(i) + 1, buffer.end(), 0);
+      length = i + 1;
+      return 0;
+    }
+  }
+  buffer[received - 1] = 0;
+  length = received;
+  return 0;
+}
+
+std::uint32_t Link::ReadChunked(std::span<std::uint8_t> buffer) {
+  std::size_t at = 0;
+  while (at < buffer.size()) {
+    const std::size_t left = buffer.size() - at;
+    const std::size_t piece = left <= wire::kChunkPiece - 1 ? left : wire::kChunkPiece;
+    if (ReceiveExact(buffer.subspan(at, piece)) != 0) return 1;
+    at += piece;
+  }
+  return 0;
+}
+
+Link& ProcessLink() {
+  // Started with the library and stopped at unload, as the socket library requires.
+  struct Holder {
+    Holder() { platform::StartSocketLibrary(); }
+    ~Holder() {
+      link.CloseLink();
+      platform::StopSocketLibrary();
+    }
+    Link link;
+  };
+  static Holder holder;
+  return holder.link;
+}
+
+}  // namespace kx::link

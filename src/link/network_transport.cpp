@@ -1,0 +1,78 @@
+#include "link/network_transport.h"
+
+namespace kx::link {
+namespace {
+
+class UdpTransport final : public Transport {
+ public:
+  UdpTransport(std::unique_ptr<platform::Socket> socket, const platform::Endpoint& controller)
+      : socket_(std::move(socket)), controller_(controller) {}
+
+  TransportKind Kind() const override { return TransportKind::kUdp; }
+
+  long Send(std::span<const std::uint8_t> frame) override { return socket_->Send(frame, controller_); }
+
+  Received ReceiveSome(std::span<std::uint8_t> buffer, const platform::Deadline& deadline) override {
+    for (;;) {
+      const platform::ReceiveOutcome got = socket_->Receive(buffer);
+      if (got.result == platform::IoResult::kOk && got.from == controller_) return {true, got.length};
+      if (got.result == platform::IoResult::kWouldBlock || got.result == platform::IoResult::kError) {
+        if (!socket_->WaitReadable(deadline.RemainingMs())) return {};
+        continue;
+      }
+      // Too long or from another source: dropped, and the wait goes on to its deadline.
+      if (deadline.Expired()) return {};
+    }
+  }
+
+  void DiscardPending() override { socket_->DiscardPending(); }
+
+ private:
+  std::unique_ptr<platform::Socket> socket_;
+  platform::Endpoint controller_;
+};
+
+class StreamTransport final : public Transport {
+ public:
+  explicit StreamTransport(std::unique_ptr<platform::Socket> socket) : socket_(std::move(socket)) {}
+
+  TransportKind Kind() const override { return TransportKind::kStream; }
+
+  long Send(std::span<const std::uint8_t> frame) override {
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+      const long n = socket_->Send(frame.subspan(sent), {});
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(sent);
+  }
+
+  Received ReceiveSome(std::span<std::uint8_t> buffer, const platform::Deadline& deadline) override {
+    for (;;) {
+      const platform::ReceiveOutcome got = socket_->Receive(buffer);
+      if (got.result == platform::IoResult::kOk) return {true, got.length};
+      // A closed connection ends the wait at once.
+      if (got.result != platform::IoResult::kWouldBlock) return {};
+      if (deadline.Expired() || !socket_->WaitReadable(deadline.RemainingMs())) return {};
+    }
+  }
+
+  void DiscardPending() override { socket_->DiscardPending(); }
+
+ private:
+  std::unique_ptr<platform::Socket> socket_;
+};
+
+}  // namespace
+
+std::unique_ptr<Transport> MakeUdpTransport(std::unique_ptr<platform::Socket> socket,
+                                            const platform::Endpoint& controller) {
+  return std::make_unique<UdpTransport>(std::move(socket), controller);
+}
+
+std::unique_ptr<Transport> MakeStreamTransport(std::unique_ptr<platform::Socket> socket) {
+  return std::make_unique<StreamTransport>(std::move(socket));
+}
+
+}  // namespace kx::link
