@@ -22,6 +22,33 @@ bool ReplaceFile(const std::string& from, const std::string& to);
 // The path a link points at (the path itself when it is no link or cannot be resolved).
 std::string ResolveLinks(const std::string& path);
 
+// A file opened for reading (other openers not excluded), read at chosen offsets.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(const std::string& path);
+  bool IsOpen() const { return handle_ >= 0; }
+  // The current length, or none when it cannot be learnt.
+  std::optional<std::uint64_t> Size() const;
+  // Fills `out` from `offset` on; the count read (short only at the end), or none on error.
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+  // From `offset` to the end, in one allocation; none on error.
+  std::optional<std::vector<std::uint8_t>> ReadRest(std::uint64_t offset = 0) const;
+  void Close();
+
+ private:
+  long handle_ = -1;
+};
+
+// Writes `bytes` to a new file in the folder of `path`, then renames it over `path`: the
+// path holds its old contents or the new ones, never a part. An existing file's permission
+// bits are kept. False (and no trace left) when anything fails.
+bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
+
 // A file created (or truncated) for writing; every write is checked.
 class OutputFile {
  public:
