@@ -241,8 +241,12 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
   Exchange ex(*this, clear, overStream);
   auto* registers = dynamic_cast<RegisterFamily*>(families_.front().get());
   registers->serialFrame_ = !wantsAck;
+  bool taken = false;
   for (auto& family : families_)
-    if (family->Handle(ex)) break;
+    if ((taken = family->Intercept(ex))) break;
+  if (!taken)
+    for (auto& family : families_)
+      if (family->Handle(ex)) break;
 
   if (wantsAck && !Take(faults_.dropAck))
     out.ack = ex.Refused() ? wire::kAckRefused : faults_.ackValue.value_or(wire::kAckAccepted);

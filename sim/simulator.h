@@ -86,6 +86,12 @@ class CommandFamily {
   virtual ~CommandFamily() = default;
   // Returns true when the frame was this family's (answered or not).
   virtual bool Handle(Exchange& exchange) = 0;
+  // Asked of every family before any Handle: true takes the frame whatever it starts
+  // with (a download in progress takes job bytes that look like other commands).
+  virtual bool Intercept(Exchange& exchange) {
+    (void)exchange;
+    return false;
+  }
 };
 
 struct SimOptions {

@@ -88,6 +88,9 @@ class Link {
   std::uint32_t ReadVersionReply(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length);
   // A long reply in pieces of 1472 bytes, still scrambled. 0 or 1.
   std::uint32_t ReadChunked(std::span<std::uint8_t> buffer);
+  // One datagram of at most buffer.size() bytes, or on a byte stream what one read
+  // brings; still scrambled. For replies whose length only their content tells.
+  Received ReceiveDatagram(std::span<std::uint8_t> buffer) { return ReceiveReply(buffer, 1); }
 
   // Seams: tests install a transport or a serial opener; the default opener opens real ports.
   void AttachTransport(std::unique_ptr<Transport> transport) { transport_ = std::move(transport); }
