@@ -1,0 +1,156 @@
+// The controller's document store: command bytes of the catalogue and the download, the
+// page layout, and which model takes which index limit and dialect per operation.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "wire/model_table.h"
+#include "wire/register_commands.h"
+
+namespace kx::wire {
+
+// Document names, selection, deletion and the start of a download.
+inline constexpr std::uint8_t kDocumentFamily = 0xE8;
+enum class DocumentSub : std::uint8_t {
+  kDelete = 0x00,
+  kName = 0x01,
+  kDownloadStart = 0x02,
+  kSelect = 0x03,
+  kCalcTime = 0x04,
+  kDeleteEx = 0x05,
+  kDelete2 = 0x06,
+  kSelectEx = 0x09,
+  kLastName = 0x0B,
+  kSelectByName = 0x0C,
+};
+
+// Stored pages of a document.
+inline constexpr std::uint8_t kPageFamily = 0xE5;
+enum class PageSub : std::uint8_t { kPageCount = 0x00, kPageData = 0x01, kDataEnd = 0x02 };
+
+// Element and flag queries ride on the register command byte with sub-commands of their own.
+enum class CatalogueSub : std::uint8_t {
+  kMaxElement = 0x30,
+  kElementName = 0x31,
+  kElementSize = 0x32,
+  kElementWorkNum = 0x33,
+  kCurrentFile = 0x35,
+  kFlagInfo = 0x36,
+  kElementTarget = 0x37,
+  kWorkNumLimit = 0x72,
+};
+
+// The name block: E8 02, E7 01, the name, 00.
+inline constexpr std::array<std::uint8_t, 4> kNameBlockHead = {kDocumentFamily, 0x02, 0xE7, 0x01};
+inline constexpr std::size_t kNameBlockExtra = kNameBlockHead.size() + 1;
+inline constexpr std::array<std::uint8_t, 2> kRelateFileCommand = {0xD8, 0x70};
+
+// The job end command: it also marks the end of a document's stored data.
+inline constexpr std::uint8_t kJobEndByte = 0xD7;
+
+// A page: header, 2112 data bytes, 16-bit sum of the clear data bytes, high byte first.
+inline constexpr std::size_t kPageDataSize = 2112;
+inline constexpr std::size_t kClassicPageHeader = 8;   // E5 01, idx, page (Packed35)
+inline constexpr std::size_t kExtendedPageHeader = 9;  // E5 01, idx (Packed14), page (Packed35)
+constexpr std::size_t PageReplySize(bool extended) {
+  return (extended ? kExtendedPageHeader : kClassicPageHeader) + kPageDataSize + 2;
+}
+
+inline constexpr std::size_t kElementCount = 10;       // element index 0 to 9
+inline constexpr std::size_t kSelectAnswerSize = 3;    // E8 sub r
+inline constexpr std::size_t kSelectNameField = 8;     // E8 0C carries at most 8 name bytes
+inline constexpr std::size_t kSelectByNameSize = 11;
+inline constexpr std::size_t kLongReplyMax = 1024;     // flag information
+inline constexpr std::size_t kLongReplyMin = 6;
+inline constexpr std::size_t kFlagGroupSize = 5;       // one Packed35 value per four host bytes
+
+// Element query values that are codes, not indexes.
+inline constexpr std::uint8_t kMaxElementCode62 = 62;
+inline constexpr std::uint8_t kMaxElementCode63 = 63;
+inline constexpr std::uint16_t kNoCurrentFile = 127;   // extended current-document reply
+
+// Document index limits.
+inline constexpr std::uint16_t kSmallCatalogue = 99;
+inline constexpr std::uint16_t kLargeCatalogue = 1119;
+
+// Document time registers.
+inline constexpr std::uint16_t kRegTotalDocuments = 0x205;
+inline constexpr std::uint16_t kRegSelectedDocument = 0x305;
+inline constexpr std::uint16_t kRegDocTimeBase = 0x390;
+inline constexpr std::uint16_t kRegDocTimeBaseM4 = 0x125F;
+inline constexpr std::uint16_t kRegDocTimeBaseStream = 2000;  // extended register read
+
+// The operations whose index limit (and for some, dialect) depends on the model.
+enum class CatalogueOp {
+  kPageNum, kPageData, kDataEnd, kMaxElement, kElementName, kElementSize, kElementWorkNum,
+  kCurrentFile, kElementTarget, kFlagInfo, kTime, kCalcTime, kName, kSelect, kSelectEx,
+  kDelete, kDeleteEx, kDelete2, kWorkNumLimit,
+};
+
+// Which model test chooses the large catalogue for an operation.
+enum class CatalogueTest { kExtendedCatalogue, kModelIsM4, kNever };
+
+struct CatalogueRule {
+  CatalogueOp op;
+  CatalogueTest test;
+  bool hasExtendedDialect;  // false: one request form, the test picks the limit only
+};
+
+inline constexpr CatalogueRule kCatalogueRules[] = {
+    {CatalogueOp::kPageNum, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kPageData, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kDataEnd, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kMaxElement, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kElementName, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kElementSize, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kElementWorkNum, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kCurrentFile, CatalogueTest::kExtendedCatalogue, true},
+    {CatalogueOp::kElementTarget, CatalogueTest::kModelIsM4, true},
+    {CatalogueOp::kFlagInfo, CatalogueTest::kModelIsM4, true},
+    {CatalogueOp::kTime, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kCalcTime, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kName, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kSelect, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kSelectEx, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kDelete, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kDeleteEx, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kDelete2, CatalogueTest::kModelIsM4, false},
+    {CatalogueOp::kWorkNumLimit, CatalogueTest::kNever, false},
+};
+
+struct CatalogueChoice {
+  std::uint16_t limit;
+  bool extended;  // the extended request and reply forms
+};
+
+constexpr CatalogueChoice ChooseCatalogue(CatalogueOp op, std::uint32_t modelCode, std::uint16_t boardId) {
+  for (const auto& rule : kCatalogueRules) {
+    if (rule.op != op) continue;
+    bool large = false;
+    switch (rule.test) {
+      case CatalogueTest::kExtendedCatalogue: large = HasExtendedCatalogue(boardId); break;
+      case CatalogueTest::kModelIsM4: large = modelCode == kModelM4; break;
+      case CatalogueTest::kNever: large = false; break;
+    }
+    return {large ? kLargeCatalogue : kSmallCatalogue, large && rule.hasExtendedDialect};
+  }
+  return {kSmallCatalogue, false};
+}
+
+// 0 becomes 1; above the limit becomes the limit.
+constexpr std::uint16_t ClampDocumentIndex(std::uint32_t index, std::uint16_t limit) {
+  if (index == 0) return 1;
+  return index > limit ? limit : static_cast<std::uint16_t>(index);
+}
+
+// Sum of a page's clear data bytes, modulo 65536.
+constexpr std::uint16_t PageSum(std::span<const std::uint8_t> data) {
+  std::uint32_t sum = 0;
+  for (auto b : data) sum += b;
+  return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
+}  // namespace kx::wire
