@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The whole test suite: a native build and an AddressSanitizer + UndefinedBehaviorSanitizer
+# build, each built from scratch and run by ctest in parallel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+jobs=$(nproc)
+
+run_preset() {
+  local preset=$1
+  echo "== $preset build =="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset tests =="
+  ctest --preset "$preset" -j "$jobs"
+}
+
+run_preset default
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_preset sanitize
