@@ -1,0 +1,84 @@
+#include "wire/job_commands.h"
+
+namespace kx::wire {
+
+std::size_t EncodeFlagInfo(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
+  const std::size_t words = FlagInfoWords(data.size());
+  const std::size_t length = FlagInfoCommandLength(data.size());
+  if (out.size() < length) return 0;
+  const JobCommandSpec& spec = SpecOf(JobCommandId::kFlagInfo);
+  out[0] = spec.command;
+  out[1] = spec.sub;
+  const auto count = Pack14(static_cast<std::uint32_t>(5 * words));
+  out[2] = count[0];
+  out[3] = count[1];
+  std::size_t at = 4;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t k = w * 4 + i;
+      word = (word << 8) | (k < data.size() ? data[k] : 0u);  // zero padding
+    }
+    at += PackJobArg(JobArg::kPacked35, word, &out[at]);
+  }
+  return at;
+}
+
+namespace {
+
+bool SubMatches(const JobCommandSpec& spec, std::uint8_t sub) {
+  return (sub & spec.subMask) == (spec.sub & spec.subMask);
+}
+
+bool LengthMatches(const JobCommandSpec& spec, std::span<const std::uint8_t> command) {
+  if (spec.length != 0) return command.size() == spec.length;
+  // Flag information: the count field says how many data bytes follow it.
+  if (command.size() < 4) return false;
+  return command.size() == 4u + Unpack14(command[2], command[3]);
+}
+
+}  // namespace
+
+const JobCommandSpec* FindJobCommand(std::span<const std::uint8_t> command) {
+  if (command.empty()) return nullptr;
+  for (const auto& spec : kJobCommands) {
+    if (spec.command != command[0]) continue;
+    if (spec.hasSub && (command.size() < 2 || !SubMatches(spec, command[1]))) continue;
+    if (LengthMatches(spec, command)) return &spec;
+  }
+  return nullptr;
+}
+
+std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& spec,
+                                                    std::span<const std::uint8_t> command) {
+  std::array<std::int64_t, kMaxJobArgs> values{};
+  std::size_t at = spec.hasSub ? 2 : 1;
+  for (std::size_t i = 0; i < spec.argCount; ++i) {
+    const JobArg kind = spec.args[i].kind;
+    const std::size_t width = kind == JobArg::kByte || kind == JobArg::kFlags ? 1
+                              : kind == JobArg::kPacked35 || kind == JobArg::kTextWord ? 5
+                                                                                        : 2;
+    if (at + width > command.size()) break;
+    const std::uint8_t* p = command.data() + at;
+    switch (kind) {
+      case JobArg::kByte:
+      case JobArg::kFlags: values[i] = p[0]; break;
+      case JobArg::kPacked14:
+      case JobArg::kFlagWords: values[i] = Unpack14(p[0], p[1]); break;
+      case JobArg::kSigned14: values[i] = UnpackSigned14(p[0], p[1]); break;
+      case JobArg::kPacked35:
+      case JobArg::kTextWord: values[i] = static_cast<std::int32_t>(UnpackValue(p)); break;
+      case JobArg::kRawPair: values[i] = (static_cast<unsigned>(p[0]) << 8) | p[1]; break;
+    }
+    at += width;
+  }
+  return values;
+}
+
+std::uint32_t FlagInfoWord(std::span<const std::uint8_t> command, std::size_t index) {
+  const std::size_t at = 4 + 5 * index;
+  if (at + 5 > command.size()) return 0;
+  return UnpackValue(command.data() + at);
+}
+
+}  // namespace kx::wire
