@@ -88,6 +88,73 @@ KX_API uint32_t KX_CALL KX_SetCardType(uint32_t model_code);
 /* ---- Controller documents and job download --------------------------------------- */
 
 /* @@documents@@ */
+/* Document indexes: 0 becomes 1; above the catalogue size (99, or 1119 on the models
+ * named per function) becomes that size. A missing out-pointer gives 1, nothing sent.
+ * Element index: 0 to 9. */
+
+/* Number of stored documents (register 0x205). 0; 1 read failed. */
+KX_API uint32_t KX_CALL KX_GetTotalDocNum(uint32_t* count);
+/* Index of the document selected for work (register 0x305). 0; 1 read failed. */
+KX_API uint32_t KX_CALL KX_GetSelDocumentIndex(uint16_t* index);
+/* Running time of a document as the controller keeps it (M4: 1119 documents; M8/M9: index
+ * not limited). 0; 1 read failed. */
+KX_API uint32_t KX_CALL KX_GetDocumentTime(uint16_t index, uint32_t* time);
+/* Asks the controller to work out a document's time (M4: 1119). Send status. */
+KX_API uint32_t KX_CALL KX_CalDocumentTime(uint16_t index);
+/* Selects a document for work (M4: 1119). Send status. */
+KX_API uint32_t KX_CALL KX_StrtSelDocument(uint16_t index);
+/* Selects a document and awaits the answer (M4: 1119). 0 accepted; 2 declined; 1 no or a
+ * wrong answer; 0xFFFFFFFF the send failed. */
+KX_API uint32_t KX_CALL KX_StrtSelDocumentEx(uint16_t index);
+/* Selects the document by the first 8 bytes of its name. 0 accepted; 2 declined; 1 no or
+ * a wrong answer; 3 missing or empty name; 0xFFFF the send failed. */
+KX_API uint32_t KX_CALL KX_StrtSelDocumentExx(const char* name);
+/* Deletes a document, in three command forms (M4: 1119). Send status. */
+KX_API uint32_t KX_CALL KX_DeleteDocument(uint16_t index);
+KX_API uint32_t KX_CALL KX_DeleteDocumentEx(uint16_t index);
+KX_API uint32_t KX_CALL KX_DeleteDocument2(uint16_t index);
+/* A document's name into name[96] (zero-terminated, at most 96 bytes written; M4: 1119).
+ * 0; 2 send failed, or no or a wrong reply; 1 read failed. */
+KX_API uint32_t KX_CALL KX_GetDocumentName(uint16_t index, char* name);
+/* The name of the last downloaded document into name[96]. 0; 2 send failed; 1 read
+ * failed; 3 no or a wrong reply; 4 wrong reply tail. */
+KX_API uint32_t KX_CALL KX_QueryLastFileName(char* name);
+/* Number of stored pages (M8/M9: 1119). *pages is set to 0 first. 0; 2 send failed;
+ * 1 missing or wrong reply; 3 (M8/M9) reply for another document. */
+KX_API uint32_t KX_CALL KX_GetDocumentPageNum(uint16_t index, uint32_t* pages);
+/* One page of stored job bytes into buffer[2112] (page 0 without its name area), length
+ * in *length (M8/M9: 1119). 0 more pages follow; 4 last page (ends with the end command);
+ * 1 missing buffer, send or receive failed, wrong reply; 2 bad sum or (M8/M9) another
+ * document; 3 no job bytes on the page. Nothing written unless 0 or 4. */
+KX_API uint32_t KX_CALL KX_GetDocumentPageData(uint16_t index, uint32_t page, uint8_t* buffer, uint32_t* length);
+/* Ends a page transfer (M8/M9: 1119). 0 sent; 2 not. */
+KX_API uint32_t KX_CALL KX_GetDocumentDataEnd(uint16_t index);
+/* Highest element index of a document (M8/M9: 1119). 0; 4 and 3 codes 62 and 63 (nothing
+ * handed out); 2 another document; 0xFFFFFFFF send failed or missing or wrong reply. */
+KX_API uint32_t KX_CALL KX_GetMaxElementIndex(uint16_t index, uint16_t* max_index);
+/* Element queries (M8/M9: 1119; target count: M4, 1119). 0; 1 element above 9 or missing
+ * out-pointer (nothing sent), or (work and target counts) the two copies differ;
+ * 2 another element (or document); 3 another document; 0xFFFFFFFF send failed or missing
+ * or wrong reply. Name: 8 bytes, no terminator. Size: millimetres. */
+KX_API uint32_t KX_CALL KX_GetElementName(uint16_t index, uint16_t element, uint8_t* name);
+KX_API uint32_t KX_CALL KX_GetElementSize(uint16_t index, uint16_t element, double* width, double* height);
+KX_API uint32_t KX_CALL KX_GetElementWorkNum(uint16_t index, uint16_t element, uint16_t* count);
+KX_API uint32_t KX_CALL KX_GetElementTargetNum(uint16_t index, uint16_t element, uint32_t* count);
+/* Number of the current document. *number is set to 0 first. 0; 2 (M8/M9) none, number
+ * 16383; 0xFFFFFFFF send failed or missing or wrong reply. */
+KX_API uint32_t KX_CALL KX_GetCurFileNO(uint16_t* number);
+/* Flag information of a document into buffer[812] (four bytes a value, most significant
+ * first), byte count in *length, set to 0 once the request is sent (M4: 1119). 0; 2 none;
+ * 3 another document; 4 count below 1; 5 count not a multiple of 5; 0xFFFFFFFF send failed,
+ * or missing, wrong or cut short reply. */
+KX_API uint32_t KX_CALL KX_GetFileFlagInfo(uint16_t index, uint8_t* buffer, uint16_t* length);
+/* Sets a document's work-number limit (index 1 to 99 on every model). Send status. */
+KX_API uint32_t KX_CALL KX_ModifyFileWorkNumLmt(uint16_t index, uint32_t limit);
+/* Opens a download of the job that follows under this name. 1 missing or empty name, or a
+ * name above 1993 bytes on UDP (nothing sent); else send status. */
+KX_API uint32_t KX_CALL KX_StrtDownFile(const char* name);
+/* Sends the related-file command D8 70. Send status. */
+KX_API uint32_t KX_CALL KX_DownRelateFile(void);
 
 /* ---- Job composing ------------------------------------------------------------------ */
 
@@ -104,10 +171,42 @@ KX_API uint32_t KX_CALL KX_SetCardType(uint32_t model_code);
 /* ---- Firmware and font update ------------------------------------------------------- */
 
 /* @@update@@ */
+/* Checks a firmware update file. 0 valid; 1 cannot be opened or read; 2 shorter than
+ * its 38588-byte header, a wrong header size, or a board id count outside 1..50;
+ * 3 the stored file size differs from the file's length; 4 the body's byte sum differs. */
+KX_API uint16_t KX_CALL KX_IsValidUPDFile(const char* path);
+/* Tests that the connected controller's board id is listed in the update file's header.
+ * 0 listed; 1 the header cannot be read (file not longer than 38588 bytes); 2 a count of
+ * 0 or above 100, or not listed; 65535 the board id cannot be read from the controller. */
+KX_API uint16_t KX_CALL KX_CheckUPDRight(const char* path);
+/* Checks a raw image file (".BIN", ".UPD" or ".HEX", any case) for size class 0, 1 or 2
+ * (256 KiB, 512 KiB, 1 MiB). 0 acceptable; 1 wrong extension, size class or ".HEX"
+ * content (not exactly one digit pair per image byte after 16 leading bytes); 2 cannot
+ * be opened or read, or a ".BIN"/".UPD" file above the size limit. */
+KX_API uint16_t KX_CALL KX_IsUpdateFileValid(const char* path, uint16_t size_class);
+/* Stores a raw image (102401 bytes up to the size limit of size_class, beginning with
+ * "TIPA\rYSX") at `target`: the 32-bit `word` little-endian, then the scrambled image.
+ * 0 written; 1 any failure (no file is left at `target` by a failed write). */
+KX_API uint16_t KX_CALL KX_SaveUPDFile(uint16_t size_class, const char* raw_path, const char* target,
+                                       uint32_t word);
+/* Sends a firmware update file to the controller in pieces of 1024 bytes, 10 ms apart,
+ * and waits 1000 ms after the last. 0 sent; 1 the file cannot be read or a piece was not
+ * sent (the transfer stops there); 2 its image kind or length allows no transfer image. */
+KX_API uint16_t KX_CALL KX_Upgrade(const char* path);
+/* Sends a font file's image (225286 bytes, 221 pieces, no pauses) to the controller.
+ * 0 sent; 1 a piece was not sent (the transfer stops there); 2 the font file cannot be
+ * loaded (unreadable, more than 7040 records, or a record with a wrong sum). */
+KX_API uint16_t KX_CALL KX_UpgradFontFile(const char* path);
 
 /* ---- Library extensions -------------------------------------------------------------- */
 
 /* @@extensions@@ */
+/* Library extension: follows a firmware or font transfer. `callback` is called on the
+ * caller's thread after each piece that went out (on the network: was acknowledged),
+ * with the pieces sent so far and the pieces in all, and `user` passed through. NULL stops the calls. The transfer
+ * functions behave the same with or without a callback. Always 0. */
+typedef void (KX_CALL *KX_TransferProgress)(uint32_t pieces_sent, uint32_t pieces_total, void* user);
+KX_API uint32_t KX_CALL KX_SetTransferProgress(KX_TransferProgress callback, void* user);
 
 #ifdef __cplusplus
 }
