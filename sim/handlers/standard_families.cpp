@@ -1,4 +1,5 @@
 #include "simulator.h"
+#include "handlers/document_store.h"
 
 namespace kx::sim {
 
@@ -6,6 +7,7 @@ namespace kx::sim {
 void InstallStandardFamilies(Simulator& sim) {
   (void)sim;
   // @@families@@
+  sim.AddFamily(std::make_unique<DocumentStore>(sim));
 }
 
 }  // namespace kx::sim
