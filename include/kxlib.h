@@ -76,14 +76,114 @@ KX_API uint32_t KX_CALL KX_WriteParam_New(uint16_t address, const uint8_t* wide)
 KX_API uint32_t KX_CALL KX_SetCardType(uint32_t model_code);
 
 /* @@identity@@ */
+/* Status flags of register 0x200, each 0 or 1. */
+typedef struct MachineStatus {
+  uint32_t moving; /* bit 0, as KX_IsMove gives it */
+  uint32_t bit1;
+  uint32_t bit2;
+  uint32_t bit9;
+  uint32_t bit10;
+  uint32_t bit15;
+} MachineStatus;
+
+/* Run information: three positions in millimetres and eight flags, each 0 or 1, from
+ * the status word's bits 0, 1, 2, 15, 16, 24, 18 (0 while bit 20 is set) and 20. */
+typedef struct RunInfo {
+  double position[3];
+  uint8_t flag[8];
+} RunInfo;
+
+/* Size of the text buffer KX_GetManiboardVer fills, terminating zero included. */
+#define KX_MAINBOARD_VERSION_SIZE 96
+
+/* Opens the link (mode and port as for KX_Open, address as dotted text), reads the
+ * board id, closes the link. 0 with *model_code (0 for a board not reported); 1 missing
+ * address or out-pointer; 0xFFFFFFFF link not opened or board id unreadable. */
+KX_API uint32_t KX_CALL KX_GetCardType(uint16_t mode, uint16_t port, const char* address, uint32_t* model_code);
+/* Mainboard version text into text[KX_MAINBOARD_VERSION_SIZE], zero-terminated.
+ * 0; 1 missing buffer or no valid reply. */
+KX_API uint32_t KX_CALL KX_GetManiboardVer(char* text);
+/* Status flags of register 0x200. 0; 1 missing record or failed read. */
+KX_API uint32_t KX_CALL KX_GetMachineStauts(MachineStatus* status);
+/* *moving = 1 while the machine moves, else 0. 0; 1 missing out-pointer or failed read. */
+KX_API uint32_t KX_CALL KX_IsMove(uint32_t* moving);
+/* Position of axis 1..8 in millimetres. 0; 1 other axis (nothing sent), missing
+ * out-pointer or failed read. */
+KX_API uint32_t KX_CALL KX_GetAxisPos(uint16_t axis, double* position);
+/* Run information. 0; 1 missing record or no valid reply. */
+KX_API uint32_t KX_CALL KX_ReadRunInfo(RunInfo* info);
+/* Warning word of the controller. 0; 1 missing out-pointer or failed read. */
+KX_API uint32_t KX_CALL KX_GetCardWarning(uint32_t* warning);
+/* Sets the controller clock to the minute. Years 2000..2099 or 0..99 (other years
+ * above 99 become 99); month 1..12, day 1..31, hour 0..23, minute 0..59, each held to
+ * its range. Send status. */
+KX_API uint32_t KX_CALL KX_SetSystemTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
+                                         uint16_t minute);
+/* Reads the controller clock; the year as 2000 + its two digits. 0; 1 missing
+ * out-pointer or failed read. */
+KX_API uint32_t KX_CALL KX_GetSystemTime(uint16_t* year, uint16_t* month, uint16_t* day, uint16_t* hour,
+                                         uint16_t* minute);
 
 /* ---- Process control and manual motion ------------------------------------------- */
 
 /* @@motion@@ */
+/* Stop, pause and resume the running job. Send status. */
+KX_API uint32_t KX_CALL KX_StopProcess(void);
+KX_API uint32_t KX_CALL KX_PauseProcess(void);
+KX_API uint32_t KX_CALL KX_RestoreProcess(void);
+/* Homing of X and Y, Z, U, A, B; focusing of Z. Send status. */
+KX_API uint32_t KX_CALL KX_HomeXY(void);
+KX_API uint32_t KX_CALL KX_HomeZ(void);
+KX_API uint32_t KX_CALL KX_HomeU(void);
+KX_API uint32_t KX_CALL KX_HomeA(void);
+KX_API uint32_t KX_CALL KX_HomeB(void);
+KX_API uint32_t KX_CALL KX_FocusZ(void);
+/* Presses panel key 16..28. 2 other key (nothing sent); else send status. */
+KX_API uint32_t KX_CALL KX_KeyDown(uint16_t key);
+/* Releases panel key 0..12. 2 other key (nothing sent); else send status. */
+KX_API uint32_t KX_CALL KX_KeyUp(uint16_t key);
+/* Beeper value 0..16383 (larger values are held at 16383). Send status. */
+KX_API uint32_t KX_CALL KX_SetRing(uint16_t value);
+/* Engraving speed in millimetres per time unit (travels as micrometres). Send status. */
+KX_API uint32_t KX_CALL KX_SetEngVel(double speed);
+/* Minimum power of laser 1, and of laser 2 when second_laser != 0, in percent (held to
+ * 0..100). 1 the first send failed (the second is not sent); else 0 or laser 2's send
+ * status. */
+KX_API uint32_t KX_CALL KX_ExSetMinPower(double laser1, double laser2, int32_t second_laser);
+/* Maximum power, as KX_ExSetMinPower. */
+KX_API uint32_t KX_CALL KX_ExSetMaxPower(double laser1, double laser2, int32_t second_laser);
+/* Moves axis 1..5 to `position` mm (axis 5: X to `position` and Y to `second`), mode
+ * 0..3. 1 axis or mode out of range (nothing sent); else send status. */
+KX_API uint32_t KX_CALL KX_AxisMove(uint16_t axis, double position, double second, uint8_t mode);
+/* Moves axis 1..6 to `position` mm, mode 0..3. 1 axis or mode out of range; else send status. */
+KX_API uint32_t KX_CALL KX_AxisMoveEx(uint16_t axis, double position, uint8_t mode);
+/* Moves X and Y together (mm), mode 0..3. 1 mode out of range; else send status. */
+KX_API uint32_t KX_CALL KX_AxisMoveXY(double x, double y, uint8_t mode);
+/* Shows `length` (1..120) bytes of text on the controller panel. 1 missing text or
+ * length out of range (nothing sent); else send status. */
+KX_API uint32_t KX_CALL KX_SendTextToHMI(const uint8_t* text, uint16_t length);
 
 /* ---- Board and extension inputs and outputs -------------------------------------- */
 
 /* @@board_io@@ */
+/* Main-board input word. 0; 0xFFFFFFFF command not sent; 1 missing out-pointer,
+ * missing or wrong reply. */
+KX_API uint32_t KX_CALL KX_Board_GetInput(uint32_t* word);
+/* Main-board output word; statuses as KX_Board_GetInput. */
+KX_API uint32_t KX_CALL KX_Board_GetOutput(uint32_t* word);
+/* Switches main-board output line 0..31 on (state != 0) or off. 1 line above 31
+ * (nothing sent); else send status. */
+KX_API uint32_t KX_CALL KX_Board_Output(uint16_t line, int32_t state);
+/* Extension-board input word. 0; the send status when not 0; 1 missing out-pointer,
+ * missing or wrong reply; 2 the reply's two copies of the word differ. */
+KX_API uint32_t KX_CALL KX_Ex_GetInput(uint32_t* word);
+/* Extension-board output word; statuses as KX_Ex_GetInput. */
+KX_API uint32_t KX_CALL KX_Ex_GetOutput(uint32_t* word);
+/* Extension-board outputs: two words, sent second first. Send status. */
+KX_API uint32_t KX_CALL KX_Ex_Output(uint32_t first, uint32_t second);
+/* Extension output word through the job command set. 0; the send status when not 0;
+ * 1 missing out-pointer, missing or wrong reply. */
+KX_API uint32_t KX_CALL KX_Ex_wGetOutput(uint32_t* word);
 
 /* ---- Controller documents and job download --------------------------------------- */
 
@@ -163,10 +263,81 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
 /* ---- Machine parameters, counters and logs ------------------------------------------ */
 
 /* @@params@@ */
+/* Writes the servo delay (register 0x133, x1000 on the wire, truncated). The write's status. */
+KX_API uint16_t KX_CALL KX_SetServoDelay(double value);
+/* 0 and the servo delay; 1 when the read fails or `value` is missing (then untouched). */
+KX_API uint16_t KX_CALL KX_GetServoDelay(double* value);
+/* Sets the controller's own IPv4 address a.b.c.d (register 0x110). The write's status. */
+KX_API uint16_t KX_CALL KX_SetCardIP(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+/* 0 and the controller's address a.b.c.d; 1 when the read fails or a pointer is missing. */
+KX_API uint16_t KX_CALL KX_GetCardIP(uint8_t* a, uint8_t* b, uint8_t* c, uint8_t* d);
+/* Asks whether the panel is locked: 0 locked; 2 not locked; 1 the read failed. */
+KX_API uint16_t KX_CALL KX_HMILock(void);
+/* Unlocks the panel. 0; 1 the read failed. */
+KX_API uint16_t KX_CALL KX_HMIUnlock(void);
+/* Reads the user parameters from the controller into the library's record (62 steps).
+ * 0; else the number of the failing step (the fields of earlier steps are refreshed).
+ * A failure of the first step, number 0, is reported as 0xFFFF. */
+KX_API uint16_t KX_CALL KX_UploadUserPara(void);
+/* Writes the library's user parameters to the controller (71 steps, ending with the
+ * registers that make it take them). 0; else the failing step's number; 0xFFFF when
+ * the first step fails. */
+KX_API uint16_t KX_CALL KX_DownloadUserPara(void);
+/* As KX_UploadUserPara for the vendor parameters (104 steps); 0xFFFF for step 0. */
+KX_API uint16_t KX_CALL KX_UploadVendorPara(void);
+/* As KX_DownloadUserPara for the vendor parameters (119 steps); 0xFFFF for step 0. */
+KX_API uint16_t KX_CALL KX_DownloadVendorPara(void);
+/* 0 and the library's value of parameter `id`, in the parameter's host unit (0x42B in
+ * hours); 3 for an identifier that names no parameter or a missing `value`. No link. */
+KX_API uint16_t KX_CALL KX_GetMachinePara(int32_t id, double* value);
+/* Stores a parameter in the library's record (sent by the next download). 0; 3 for an
+ * identifier that names no parameter or a value the parameter refuses (unchanged). */
+KX_API uint16_t KX_CALL KX_SetMachinePara(int32_t id, double value);
 
 /* ---- Job file reading -------------------------------------------------------------- */
 
 /* @@jobfile@@ */
+/* One decoded item of a loaded job file: 40 bytes, five 64-bit words. Only the first
+ * valueCount values carry meaning; lengths are millimetres, powers percent. */
+typedef struct KX_JobDataItem {
+  uint16_t kind;       /* item kind code */
+  uint16_t valueCount; /* 0 to 4 */
+  uint8_t unused[4];   /* keeps the values on an 8-byte boundary */
+  double values[4];
+} KX_JobDataItem;
+
+/* Tests that a file is a job file (first clear byte D8, last D7). 0 it is; 1 it is not;
+ * 65535 it cannot be opened or not even its first and last byte read. */
+KX_API uint16_t KX_CALL KX_IsValidUFile(const char* path);
+/* Loads a job file into the item list. 0 loaded (the walk stands on the first item);
+ * 1 cannot be opened; 2 not a job file (1 and 2 keep the former items); 3 it could not be
+ * read (the list is left empty). */
+KX_API uint16_t KX_CALL KX_UFile_Load(const char* path);
+/* Empties the item list. Always 0. */
+KX_API uint16_t KX_CALL KX_UFile_Release(void);
+/* Copies the first item into *item. 0 copied; 1 the list is empty or item is missing
+ * (nothing copied). */
+KX_API uint16_t KX_CALL KX_UFile_GetFirstData(KX_JobDataItem* item);
+/* Copies the item after the last one handed out. 0 copied; 1 the end was reached or item
+ * is missing (nothing copied); after the end the next call gives the first item again. */
+KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item);
+/* Reads back a job file's flag information into buffer (at least 400 bytes; 4 per word,
+ * most significant first) and sets *count to the bytes written. 0 found; 1 a missing
+ * argument or the file cannot be opened; 2 not a job file; 4 no usable flag information
+ * within its first 1024 bytes (none, length 0 or not a multiple of 5, more than 100 words,
+ * or reaching past the bytes read). Buffer and count are written only on 0. */
+KX_API uint16_t KX_CALL KX_UFile_GetFlagInfo(const char* path, uint8_t* buffer, uint16_t* count);
+/* Sets a job file's material layer (clamped to 1..50) in its first 1024 bytes, or inserts
+ * the command after the last reference-point command there (else after the first command).
+ * The file is replaced whole. 0 done; 1 cannot be opened; 2 not a job file; 3 cannot be
+ * read; 4 the new contents cannot be written (the file keeps its old contents). */
+KX_API uint16_t KX_CALL KX_UFile_ModifyMatLayer(const char* path, uint16_t layer);
+/* Writes a copy of a job file with the base command forms replaced by the extended ones,
+ * and empties the item list. 0 done; 1 the source cannot be opened; 2 it is not a job file;
+ * 3 it cannot be read; 4 the target cannot be created or written; 5 the source holds a
+ * malformed flag-information command (length 0, not a multiple of 5, or running past its
+ * end). On 4 and 5 no target is left behind. */
+KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target);
 
 /* ---- Firmware and font update ------------------------------------------------------- */
 

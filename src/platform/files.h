@@ -49,6 +49,30 @@ class InputFile {
 // bits are kept. False (and no trace left) when anything fails.
 bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// A file written in pieces beside `path` and renamed over it by Commit, so that `path`
+// holds its old contents (or nothing) until the new ones are complete. An existing file's
+// permission bits are kept. Dropped without a trace unless committed.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool Create(const std::string& path);
+  bool IsOpen() const { return handle_ >= 0; }
+  // All bytes or false.
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Flushes, closes and renames over the path; false (and no trace left) on failure.
+  bool Commit();
+  void Discard();
+
+ private:
+  long handle_ = -1;
+  std::string path_;
+  std::string temp_;
+};
+
 // A file created (or truncated) for writing; every write is checked.
 class OutputFile {
  public:

@@ -2,6 +2,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,28 +109,77 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadRest(std::uint64_t offse
   return data;
 }
 
-bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0;
+namespace {
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
-  while (ok && done < bytes.size()) {
+  while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+  return true;
+}
+
+}  // namespace
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+bool ReplacementFile::Create(const std::string& path) {
+  Discard();
+  static unsigned counter = 0;
+  // A fresh name of our own (O_EXCL): an existing file of that name is never touched. The
+  // creation mode lets the process's umask apply, as for any new file.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    handle_ = fd;
+    path_ = path;
+    temp_ = std::move(temp);
+    return true;
+  }
+  return false;
+}
+
+bool ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+  return handle_ >= 0 && WriteAll(static_cast<int>(handle_), bytes);
+}
+
+bool ReplacementFile::Commit() {
+  if (handle_ < 0) return false;
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
+  if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp_.c_str());
+  temp_.clear();
   return ok;
+}
+
+void ReplacementFile::Discard() {
+  if (handle_ >= 0) {
+    ::close(static_cast<int>(handle_));
+    handle_ = -1;
+  }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+  ReplacementFile file;
+  return file.Create(path) && file.Write(bytes) && file.Commit();
 }
 
 OutputFile::~OutputFile() {

@@ -1,0 +1,54 @@
+// The commands of a job file that the reader reports, and how each becomes an item. The
+// commands' bytes and argument layouts are those of the job command set; a row adds only
+// what the reader makes of them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "wire/job_commands.h"
+
+namespace kx::jobfile {
+
+// How a row's values are made from the command's arguments a0, a1, ... (in table order).
+enum class ItemDecode : std::uint8_t {
+  kMoveAbsolute,  // position := a0, a1 (micrometres)
+  kMoveRelative,  // position += a0, a1
+  kMoveX,         // X += a0
+  kMoveY,         // Y += a0
+  kAxisMove,      // 80 / A0: axis number (from the axis code), target, second target, mode
+  kLaserPower,    // constant (the laser), pct(a0)
+  kScaled,        // a0 / scale
+  kLayerPower,    // a0 (layer), constant (the laser), pct(a1)
+  kLayerScaled,   // a0 (layer), a1 / scale
+  kArgument,      // a0
+  kConstant,      // the constant alone (rows told apart by their third byte)
+  kBits,          // bits 0 to valueCount-1 of a0
+  kPoint,         // a0 / scale, a1 / 1000
+  kArrayRepeat,   // a0, a1, a2 / 1000, a3 / 1000
+  kLayerPoint,    // a0 (layer), a1 / 1000, a2 / 1000
+  kOffset,        // one coordinate (a0: 0 X, 1 Y) of a pen or laser offset, a1
+  kNothing,       // no values
+};
+
+inline constexpr std::int16_t kAnyByte = -1;
+
+struct ItemRow {
+  wire::JobCommandId id;  // the command, its bytes and its arguments
+  std::int16_t third;     // the third byte the row is for, or kAnyByte
+  std::uint16_t kind;
+  std::uint8_t valueCount;
+  ItemDecode decode;
+  double constant;  // laser number, mapped value, or the axis move's mode value
+  double scale;     // divisor of kScaled, kLayerScaled and kPoint
+  // Only a command of exactly the command's length: C0 and C1 have a longer extended form.
+  bool exactLength;
+};
+
+std::span<const ItemRow> ItemRows();
+
+// The row that `command` matches by its command byte, sub-command and third byte, or null.
+// Its length is not judged here.
+const ItemRow* FindItemRow(std::span<const std::uint8_t> command);
+
+}  // namespace kx::jobfile

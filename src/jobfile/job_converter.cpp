@@ -1,0 +1,161 @@
+#include "jobfile/job_converter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "jobfile/job_file_format.h"
+#include "platform/files.h"
+#include "wire/job_commands.h"
+#include "wire/packing.h"
+#include "wire/scramble.h"
+
+namespace kx::jobfile {
+namespace {
+
+using wire::JobCommandId;
+using wire::SpecOf;
+
+enum class Conversion : std::uint8_t { kPower, kLayerPower, kAxisMove, kRefPoint };
+
+struct ConversionRow {
+  JobCommandId from;  // a base form; a shorter command is copied unchanged
+  Conversion how;
+  JobCommandId to;        // the extended form (of a single axis, for the axis moves)
+  JobCommandId toPair;    // the axis moves of X and Y together
+  std::uint16_t laser;    // of the power forms
+};
+
+constexpr ConversionRow kConversions[] = {
+    {JobCommandId::kAxisMove, Conversion::kAxisMove, JobCommandId::kAxisMove, JobCommandId::kAxisMoveXY, 0},
+    {JobCommandId::kAxisLine, Conversion::kAxisMove, JobCommandId::kAxisLine, JobCommandId::kAxisLineXY, 0},
+    {JobCommandId::kMinPower1, Conversion::kPower, JobCommandId::kMinPowerEx, JobCommandId::kCount, 1},
+    {JobCommandId::kMinPower2, Conversion::kPower, JobCommandId::kMinPowerEx, JobCommandId::kCount, 2},
+    {JobCommandId::kMaxPower1, Conversion::kPower, JobCommandId::kMaxPowerEx, JobCommandId::kCount, 1},
+    {JobCommandId::kMaxPower2, Conversion::kPower, JobCommandId::kMaxPowerEx, JobCommandId::kCount, 2},
+    {JobCommandId::kThroughPower1, Conversion::kPower, JobCommandId::kThroughPowerEx, JobCommandId::kCount, 1},
+    {JobCommandId::kThroughPower2, Conversion::kPower, JobCommandId::kThroughPowerEx, JobCommandId::kCount, 2},
+    {JobCommandId::kLayerMinPower1, Conversion::kLayerPower, JobCommandId::kLayerMinPowerEx, JobCommandId::kCount, 1},
+    {JobCommandId::kLayerMinPower2, Conversion::kLayerPower, JobCommandId::kLayerMinPowerEx, JobCommandId::kCount, 2},
+    {JobCommandId::kLayerMaxPower1, Conversion::kLayerPower, JobCommandId::kLayerMaxPowerEx, JobCommandId::kCount, 1},
+    {JobCommandId::kLayerMaxPower2, Conversion::kLayerPower, JobCommandId::kLayerMaxPowerEx, JobCommandId::kCount, 2},
+    {JobCommandId::kRefPointMode10, Conversion::kRefPoint, JobCommandId::kRefPointExtra, JobCommandId::kCount, 0},
+    {JobCommandId::kRefPointMode11, Conversion::kRefPoint, JobCommandId::kRefPointExtra, JobCommandId::kCount, 0},
+    {JobCommandId::kRefPointMode12, Conversion::kRefPoint, JobCommandId::kRefPointExtra, JobCommandId::kCount, 0},
+};
+
+// The extended codes of the base axis codes 0, 1, 3, 4 (axes 1 to 4); code 2 is X and Y.
+constexpr std::int16_t kExtendedAxisCode[] = {0x00, 0x01, -1, 0x02, 0x03};
+constexpr std::uint8_t kPairCode = 2;
+// What follows a reference-point command in the extended form.
+constexpr std::int64_t kRefPointExtraValue = 0x3220;
+
+constexpr std::size_t kFlagInfoHead = 4;
+constexpr std::size_t kBytesPerFlagWord = 5;
+
+const ConversionRow* FindConversion(std::span<const std::uint8_t> c) {
+  for (const auto& row : kConversions) {
+    const wire::JobCommandSpec& spec = SpecOf(row.from);
+    if (spec.command != c[0]) continue;
+    if (!spec.hasSub || (c.size() > 1 && (c[1] & spec.subMask) == (spec.sub & spec.subMask)))
+      return &row;
+  }
+  return nullptr;
+}
+
+// Through millimetres and back with the nearest conversion, as a host's value would go.
+std::int64_t AxisValue(std::int64_t micrometres) {
+  return wire::MicronsNearest(static_cast<double>(micrometres) / 1000.0);
+}
+
+double Percent(std::int64_t code) { return static_cast<double>(code) * 100.0 / 16383.0; }
+
+}  // namespace
+
+void ConvertJobCommand(std::span<const std::uint8_t> c, ClearByteSink& out) {
+  const ConversionRow* row = c.empty() ? nullptr : FindConversion(c);
+  const wire::JobCommandSpec* spec = row ? &SpecOf(row->from) : nullptr;
+  if (row != nullptr && row->how == Conversion::kAxisMove && c.size() > 1 && c[1] == kPairCode)
+    spec = &SpecOf(row->from == JobCommandId::kAxisMove ? JobCommandId::kAxisMovePair
+                                                        : JobCommandId::kAxisLinePair);
+  if (row == nullptr || c.size() < spec->length) {
+    out.Put(c);
+    return;
+  }
+  const auto a = wire::DecodeJobArgs(*spec, c);
+  switch (row->how) {
+    case Conversion::kAxisMove: {
+      const std::uint8_t code = c[1];
+      if (code >= std::size(kExtendedAxisCode)) break;
+      if (kExtendedAxisCode[code] < 0) {
+        out.Put(wire::EncodeJobCommand(row->toPair, {AxisValue(a[0]), AxisValue(a[1])}).View());
+      } else {
+        const auto sub = static_cast<std::uint8_t>(kExtendedAxisCode[code]);
+        out.Put(wire::EncodeJobCommand(row->to, {AxisValue(a[0])}, sub).View());
+      }
+      return;
+    }
+    case Conversion::kPower:
+      out.Put(wire::EncodeJobCommand(row->to, {wire::PowerCode(Percent(a[0]))},
+                                     wire::LaserNibble(row->laser))
+                  .View());
+      return;
+    case Conversion::kLayerPower:
+      out.Put(wire::EncodeJobCommand(row->to, {a[0], wire::PowerCodeClamped(Percent(a[1]))},
+                                     wire::LaserNibble(row->laser))
+                  .View());
+      return;
+    case Conversion::kRefPoint:
+      out.Put(c);
+      out.Put(wire::EncodeJobCommand(row->to, {kRefPointExtraValue}).View());
+      return;
+  }
+  out.Put(c);
+}
+
+bool ConvertJobCommands(std::span<const std::uint8_t> clear, ClearByteSink& out) {
+  const std::size_t n = clear.size();
+  std::size_t i = 0;
+  while (i < n && !IsCommandByte(clear[i])) ++i;
+  while (i < n) {
+    const wire::JobCommandSpec& flagInfo = SpecOf(JobCommandId::kFlagInfo);
+    if (clear[i] == flagInfo.command && i + 1 < n && clear[i + 1] == flagInfo.sub) {
+      // Its length bytes must be there and be data bytes, its data within the file.
+      if (i + kFlagInfoHead > n || IsCommandByte(clear[i + 2]) || IsCommandByte(clear[i + 3]))
+        return false;
+      const std::size_t length = wire::Unpack14(clear[i + 2], clear[i + 3]);
+      if (length == 0 || length % kBytesPerFlagWord != 0 || length > n - i - kFlagInfoHead) return false;
+      out.Put(clear.subspan(i, kFlagInfoHead + length));
+      i += kFlagInfoHead + length;
+      while (i < n && !IsCommandByte(clear[i])) ++i;
+      continue;
+    }
+    const std::size_t end = CommandEnd(clear, i);
+    ConvertJobCommand(clear.subspan(i, end - i), out);
+    i = end;
+  }
+  return true;
+}
+
+std::uint16_t ConvertJobFile(const std::string& source, const std::string& target,
+                             const std::function<void()>& onValidSource) {
+  platform::InputFile file;
+  if (!file.Open(source)) return kSourceCannotOpen;
+  if (JudgeJobFile(file) != kJobFile) return kSourceNotJobFile;
+  if (onValidSource) onValidSource();
+  auto data = file.ReadRest();
+  file.Close();
+  if (!data) return kSourceCannotRead;
+  wire::LinkUnscramble(*data);
+
+  // The target is written beside its place and put there whole, so a stopped conversion
+  // leaves nothing behind, not even when the target names the source itself.
+  ScrambledFileOutput output;
+  if (!output.Create(platform::ResolveLinks(target))) return kTargetNotWritten;
+  if (!ConvertJobCommands(*data, output)) {
+    output.Abandon();
+    return kMalformedFlagInfo;
+  }
+  return output.Close() ? kConverted : kTargetNotWritten;
+}
+
+}  // namespace kx::jobfile
