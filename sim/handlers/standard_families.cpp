@@ -1,5 +1,6 @@
 #include "simulator.h"
 #include "handlers/document_store.h"
+#include "handlers/update_family.h"
 
 namespace kx::sim {
 
@@ -8,6 +9,7 @@ void InstallStandardFamilies(Simulator& sim) {
   (void)sim;
   // @@families@@
   sim.AddFamily(std::make_unique<DocumentStore>(sim));
+  sim.AddFamily(std::make_unique<UpdateFamily>());
 }
 
 }  // namespace kx::sim
