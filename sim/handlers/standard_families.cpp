@@ -1,4 +1,5 @@
 #include "simulator.h"
+#include "handlers/control_family.h"
 #include "handlers/document_store.h"
 #include "handlers/update_family.h"
 
@@ -8,6 +9,7 @@ namespace kx::sim {
 void InstallStandardFamilies(Simulator& sim) {
   (void)sim;
   // @@families@@
+  sim.AddFamily(std::make_unique<ControlFamily>());
   sim.AddFamily(std::make_unique<DocumentStore>(sim));
   sim.AddFamily(std::make_unique<UpdateFamily>());
 }

@@ -1,0 +1,58 @@
+// Main-board and extension-board inputs and outputs.
+#include "api/guard.h"
+#include "control/board_io.h"
+#include "kxlib.h"
+#include "link/link.h"
+
+using kx::api::Guarded;
+using kx::control::BoardIo;
+using kx::link::ProcessLink;
+
+namespace {
+
+// Runs one read into a local and hands the word out only on success.
+template <typename Read>
+uint32_t ReadWord(uint32_t* word, Read read) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (word == nullptr) return 1;
+    BoardIo io(ProcessLink());
+    uint32_t value = 0;
+    const uint32_t status = read(io, value);
+    if (status == 0) *word = value;
+    return status;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+KX_API uint32_t KX_CALL KX_Board_GetInput(uint32_t* word) {
+  return ReadWord(word, [](BoardIo& io, uint32_t& v) { return io.GetInput(v); });
+}
+
+KX_API uint32_t KX_CALL KX_Board_GetOutput(uint32_t* word) {
+  return ReadWord(word, [](BoardIo& io, uint32_t& v) { return io.GetOutput(v); });
+}
+
+KX_API uint32_t KX_CALL KX_Board_Output(uint16_t line, int32_t state) {
+  return Guarded<uint32_t>(1, [&] { return BoardIo(ProcessLink()).Output(line, state); });
+}
+
+KX_API uint32_t KX_CALL KX_Ex_GetInput(uint32_t* word) {
+  return ReadWord(word, [](BoardIo& io, uint32_t& v) { return io.ExGetInput(v); });
+}
+
+KX_API uint32_t KX_CALL KX_Ex_GetOutput(uint32_t* word) {
+  return ReadWord(word, [](BoardIo& io, uint32_t& v) { return io.ExGetOutput(v); });
+}
+
+KX_API uint32_t KX_CALL KX_Ex_Output(uint32_t first, uint32_t second) {
+  return Guarded<uint32_t>(1, [&] { return BoardIo(ProcessLink()).ExOutput(first, second); });
+}
+
+KX_API uint32_t KX_CALL KX_Ex_wGetOutput(uint32_t* word) {
+  return ReadWord(word, [](BoardIo& io, uint32_t& v) { return io.ExJobGetOutput(v); });
+}
+
+}  // extern "C"

@@ -1,0 +1,104 @@
+// Controller identity and status.
+#include "api/guard.h"
+#include "control/controller_clock.h"
+#include "control/identity.h"
+#include "control/status_reader.h"
+#include "kxlib.h"
+#include "link/link.h"
+
+using kx::api::Guarded;
+using kx::control::ControllerClock;
+using kx::control::Identity;
+using kx::control::StatusReader;
+using kx::link::ProcessLink;
+
+extern "C" {
+
+KX_API uint32_t KX_CALL KX_GetCardType(uint16_t mode, uint16_t port, const char* address, uint32_t* model_code) {
+  return Guarded<uint32_t>(kx::control::kNoController, [&]() -> uint32_t {
+    if (model_code == nullptr) return 1;
+    uint32_t code = 0;
+    const uint32_t status = Identity(ProcessLink()).GetCardType(mode, port, address, code);
+    if (status == 0) *model_code = code;
+    return status;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_GetManiboardVer(char* text) {
+  return Guarded<uint32_t>(1, [&] { return Identity(ProcessLink()).GetMainboardVersion(text); });
+}
+
+KX_API uint32_t KX_CALL KX_GetMachineStauts(MachineStatus* status) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (status == nullptr) return 1;
+    kx::control::MachineStatus s;
+    if (StatusReader(ProcessLink()).GetMachineStatus(s) != 0) return 1;
+    *status = MachineStatus{s.flags[0], s.flags[1], s.flags[2], s.flags[3], s.flags[4], s.flags[5]};
+    return 0;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_IsMove(uint32_t* moving) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (moving == nullptr) return 1;
+    uint32_t value = 0;
+    if (StatusReader(ProcessLink()).IsMove(value) != 0) return 1;
+    *moving = value;
+    return 0;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_GetAxisPos(uint16_t axis, double* position) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (position == nullptr) return 1;
+    double value = 0;
+    if (StatusReader(ProcessLink()).GetAxisPosition(axis, value) != 0) return 1;
+    *position = value;
+    return 0;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_ReadRunInfo(RunInfo* info) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (info == nullptr) return 1;
+    kx::control::RunInfo r;
+    if (StatusReader(ProcessLink()).ReadRunInfo(r) != 0) return 1;
+    RunInfo out{};
+    for (std::size_t i = 0; i < r.positions.size(); ++i) out.position[i] = r.positions[i];
+    for (std::size_t i = 0; i < r.flags.size(); ++i) out.flag[i] = r.flags[i];
+    *info = out;
+    return 0;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_GetCardWarning(uint32_t* warning) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (warning == nullptr) return 1;
+    uint32_t value = 0;
+    if (StatusReader(ProcessLink()).GetWarning(value) != 0) return 1;
+    *warning = value;
+    return 0;
+  });
+}
+
+KX_API uint32_t KX_CALL KX_SetSystemTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
+                                         uint16_t minute) {
+  return Guarded<uint32_t>(1, [&] { return ControllerClock(ProcessLink()).Set(year, month, day, hour, minute); });
+}
+
+KX_API uint32_t KX_CALL KX_GetSystemTime(uint16_t* year, uint16_t* month, uint16_t* day, uint16_t* hour,
+                                         uint16_t* minute) {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
+    if (!year || !month || !day || !hour || !minute) return 1;
+    kx::wire::ClockFields f;
+    if (ControllerClock(ProcessLink()).Get(f) != 0) return 1;
+    *year = f.year;
+    *month = f.month;
+    *day = f.day;
+    *hour = f.hour;
+    *minute = f.minute;
+    return 0;
+  });
+}
+
+}  // extern "C"
