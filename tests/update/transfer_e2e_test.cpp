@@ -98,7 +98,7 @@ TEST_F(TransferUdpTest, PlainFormSendsTheHeadAndTheBodyOnly) {
 }
 
 TEST_F(TransferUdpTest, RefusedPieceStopsTheTransfer) {
-  const Bytes body = Pattern(6000);  // seven pieces
+  const Bytes body = Pattern(6000);  // six pieces
   WriteUpdateFile(dir_.File("p.upd"), HeaderFor(body, 8), body);
   sim::Faults faults;
   faults.refuseAfterFrames = 2;
@@ -114,7 +114,7 @@ TEST_F(TransferUdpTest, RefusedPieceStopsTheTransfer) {
   Family().AbandonOpen();
   Sim().ClearFrames();
   EXPECT_EQ(KX_Upgrade(dir_.File("p.upd").c_str()), 0);
-  EXPECT_EQ(Sim().Frames().size(), 7u);
+  EXPECT_EQ(Sim().Frames().size(), 6u);
   const auto images = Family().Images();
   ASSERT_EQ(images.size(), 2u);
   EXPECT_FALSE(images[0].complete);
