@@ -1,0 +1,24 @@
+#include "composer/direct_sink.h"
+
+#include "link/link.h"
+#include "wire/scramble.h"
+
+namespace kx::composer {
+
+bool DirectSink::SendBatch() {
+  if (link_->SendFrame(std::span(buffer_.data(), count_)) != 0) return false;
+  count_ = 0;
+  return true;
+}
+
+std::uint32_t DirectSink::Put(std::span<const std::uint8_t> clear, bool flush) {
+  if (clear.size() > kCapacity) return 1;
+  if (count_ + clear.size() > kCapacity && !SendBatch()) return 1;
+  std::uint8_t* out = buffer_.data() + count_;
+  for (const auto b : clear) *out++ = wire::ScrambleByte(b);
+  count_ += clear.size();
+  if (flush && count_ > 0 && !SendBatch()) return 1;
+  return 0;
+}
+
+}  // namespace kx::composer

@@ -1,0 +1,103 @@
+// The composer's state and its core: where a job goes, the last position, the line
+// length, the axis memory; the start and end of a job, the structural commands and the
+// X/Y motion with its choice between absolute and relative forms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "composer/direct_sink.h"
+#include "composer/file_sink.h"
+#include "wire/job_commands.h"
+
+namespace kx::link {
+class Link;
+}
+
+namespace kx::composer {
+
+// Opens the job file of KX_StrtWFile; null when it cannot be created.
+using JobFileOpener = std::function<std::unique_ptr<JobFileOutput>(const std::string& path)>;
+
+inline constexpr std::uint16_t kLengthRegister = 800;
+inline constexpr int kAxisSlots = 8;
+
+class JobWriter {
+ public:
+  explicit JobWriter(link::Link& link, JobFileOpener opener = CreateJobFile);
+
+  // ---- Sinks ----------------------------------------------------------------------
+  // Hands one whole command in clear bytes to the sink of the job being composed.
+  // 0; 1 in file mode without a file, for a command larger than the sink, or when the
+  // sink fails.
+  std::uint32_t Emit(std::span<const std::uint8_t> clear, bool flush = false);
+  std::uint32_t Emit(const wire::JobCommandBytes& command, bool flush = false) {
+    return Emit(command.View(), flush);
+  }
+  // Builds a command of the table from its converted argument values and emits it.
+  std::uint32_t Write(wire::JobCommandId id, std::initializer_list<std::int64_t> values = {},
+                      std::uint8_t subBits = 0, bool flush = false) {
+    return Emit(wire::EncodeJobCommand(id, values, subBits), flush);
+  }
+  // The largest command the current sink takes whole.
+  std::size_t SinkCapacity() const { return sinkIsFile_ ? FileSink::kCapacity : DirectSink::kCapacity; }
+
+  // ---- Job start and end, structure, motion ------------------------------------------
+  // Null or empty `path`: direct mode. 0; 1 when the file cannot be created.
+  std::uint32_t StartFile(const char* path);
+  std::uint32_t MoveTo(double x, double y);
+  std::uint32_t LineTo(double x, double y);
+  std::uint32_t StartProcess() { return Write(wire::JobCommandId::kStartProcess); }
+  std::uint32_t SetAbsProcess() { return Write(wire::JobCommandId::kAbsProcess); }
+  std::uint32_t SetBlockEnd() { return Write(wire::JobCommandId::kBlockEnd); }
+  std::uint32_t TempEnd() { return Write(wire::JobCommandId::kTempEnd, {}, 0, true); }
+  std::uint32_t SetProcessTopLeft(double x, double y);
+  std::uint32_t SetProcessBottomRight(double x, double y);
+  std::uint32_t FileEnd();
+
+  // ---- State the other composing functions use ---------------------------------------
+  void SetFirstMove() { firstMove_ = true; }
+  void SetArrayMultiplier(double m) { arrayMultiplier_ = m; }
+  // Counts the lines since the last array end once per copy, and starts afresh.
+  void CloseArray();
+  double& AxisTarget(int axis) { return axisTarget_[static_cast<std::size_t>(axis - 1)]; }
+  bool& AxisKnown(int axis) { return axisKnown_[static_cast<std::size_t>(axis - 1)]; }
+  // The configured controller model's code.
+  std::uint32_t ModelCode() const;
+  link::Link& Link() { return *link_; }
+
+  // ---- Observers ---------------------------------------------------------------------
+  bool SinkIsFile() const { return sinkIsFile_; }
+  bool HasFile() const { return file_.IsOpen(); }
+  bool FirstMove() const { return firstMove_; }
+  double LineLengthPending() const { return lineLengthPending_; }
+  double LineLengthTotal() const { return lineLengthTotal_; }
+  double ArrayMultiplier() const { return arrayMultiplier_; }
+  std::int32_t LastXum() const { return lastXum_; }
+  std::int32_t LastYum() const { return lastYum_; }
+  std::size_t Buffered() const { return sinkIsFile_ ? file_.Buffered() : direct_.Buffered(); }
+
+ private:
+  std::uint32_t Motion(double x, double y, bool line);
+
+  link::Link* link_;
+  JobFileOpener opener_;
+  FileSink file_;
+  DirectSink direct_;
+  bool sinkIsFile_ = false;
+  std::int32_t lastXum_ = 0;
+  std::int32_t lastYum_ = 0;
+  bool firstMove_ = true;
+  double lineLengthPending_ = 0;  // micrometres
+  double lineLengthTotal_ = 0;    // micrometres
+  double arrayMultiplier_ = 1.0;
+  std::array<double, kAxisSlots> axisTarget_{};
+  std::array<bool, kAxisSlots> axisKnown_{};
+};
+
+}  // namespace kx::composer

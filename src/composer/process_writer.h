@@ -1,0 +1,11 @@
+// The library's one composer, for the exported functions (the C interface is process-wide).
+#pragma once
+
+#include "composer/job_writer.h"
+
+namespace kx::composer {
+
+// In direct mode with its first-move flag set until the host starts a job.
+JobWriter& ProcessJobWriter();
+
+}  // namespace kx::composer
