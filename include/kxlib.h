@@ -260,6 +260,204 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
 
 /* @@composer@@ */
 
+/* Job composing. Lengths are millimetres (double) carried as micrometres; powers are
+ * percentages; speeds are carried x1000. Every composing function returns 0, or 1 for a
+ * refused argument (nothing written) or a failed write: no open job file in file mode, a
+ * failed file write, or a failed batch down the link (kept and sent again by the next
+ * call that sends). Byte arguments carried unchanged (layer numbers, counts, indexes)
+ * must be below 128. */
+
+/* Starts a job: into the file at `path` (created or emptied), or down the link when
+ * `path` is null or empty. 0; 1 the file cannot be created. */
+KX_API uint32_t KX_CALL KX_StrtWFile(const char* path);
+/* Move to (x, y) mm: absolute first, then relative when the step fits. 0; 1. */
+KX_API uint32_t KX_CALL KX_wMoveTo(double x, double y);
+/* Line to (x, y) mm, adding to the job's line length; nothing written for no step. 0; 1. */
+KX_API uint32_t KX_CALL KX_wLineTo(double x, double y);
+/* Start of processing (D8 00). 0; 1. */
+KX_API uint32_t KX_CALL KX_wStrtProcess(void);
+/* Absolute processing (E6 01). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetAbsProcess(void);
+/* End of a block (E7 00). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetBlockEnd(void);
+/* Temporary end (EC); pushes out everything buffered. 0; 1. */
+KX_API uint32_t KX_CALL KX_wTempEnd(void);
+/* Top-left corner of the processed area, mm (truncated to um). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetProcessTopLeft(double x, double y);
+/* Bottom-right corner of the processed area, mm (truncated to um). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetProcessBottomRight(double x, double y);
+/* Writes the line length (register 800, whole mm) and the end D7, pushes everything out
+ * and closes the job file. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetFileEnd(void);
+
+/* Layer speed, mm per time unit. 0; 1 layer >= 128 or a failed write. */
+KX_API uint32_t KX_CALL KX_wPListVel(uint8_t layer, double speed);
+/* Layer minimum power, %, of laser 1 or 2. 0; 1 another laser, layer >= 128, failed write. */
+KX_API uint32_t KX_CALL KX_wPListMinP(uint8_t layer, uint16_t laser, double power);
+/* Layer maximum power, %, of laser 1 or 2. 0; 1 as KX_wPListMinP. */
+KX_API uint32_t KX_CALL KX_wPListMaxP(uint8_t layer, uint16_t laser, double power);
+/* Layer minimum power of laser 1..16 (clamped), % clamped to 0..100. 0; 1. */
+KX_API uint32_t KX_CALL KX_wPListMinPEx(uint8_t layer, uint16_t laser, double power);
+/* Layer maximum power of laser 1..16 (clamped), % clamped to 0..100. 0; 1. */
+KX_API uint32_t KX_CALL KX_wPListMaxPEx(uint8_t layer, uint16_t laser, double power);
+/* Layer colour, 32 bits unchanged. 0; 1. */
+KX_API uint32_t KX_CALL KX_wPListColor(uint8_t layer, uint32_t colour);
+/* Number of layers. 0; 1 count >= 128 or a failed write. */
+KX_API uint32_t KX_CALL KX_wPListMaxLayer(uint8_t count);
+/* Layer number, clamped to 127. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetLayerNum(uint8_t layer);
+/* Work mode 1..4 (any other value writes 0). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetWorkMode(uint8_t mode);
+/* Layer device: 1, or any other value. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetLayerDevice(int8_t device);
+/* Blower on (non-zero) or off. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetLayerBlower(int32_t on);
+/* Material layer, clamped to 1..50. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetMatLayer(uint16_t layer);
+/* Forced engraving speed, mm per time unit. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetForceEngVel(double speed);
+/* Axis speed, mm per time unit. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetAxisVel(double speed);
+/* Laser 1 on delay, clamped to 0..30000, carried x1000. 0; 1. */
+KX_API uint32_t KX_CALL KX_wLaserOn(double delay);
+/* Laser 1 off delay, clamped to 0..30000, carried x1000. 0; 1. */
+KX_API uint32_t KX_CALL KX_wLaserOff(double delay);
+/* Laser 2 on delay, carried x1000 (no clamp). 0; 1. */
+KX_API uint32_t KX_CALL KX_wLaserOn2(double delay);
+/* Laser 2 off delay, carried x1000 (no clamp). 0; 1. */
+KX_API uint32_t KX_CALL KX_wLaserOff2(double delay);
+/* Laser interval, at most 40, carried x1000000; 0 or less (or NaN) writes nothing. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetLaserInterval(double interval);
+/* Job minimum power % of laser 1, and of laser 2 when `both` is non-zero. 0; 1. */
+KX_API uint32_t KX_CALL KX_ExwSetMinPower(double power1, double power2, int32_t both);
+/* Job maximum power % of laser 1, and of laser 2 when `both` is non-zero. 0; 1. */
+KX_API uint32_t KX_CALL KX_ExwSetMaxPower(double power1, double power2, int32_t both);
+/* Immediate power % of laser 1, and of laser 2 when `both` is non-zero. 0; 1. */
+KX_API uint32_t KX_CALL KX_ExwSetImdPower(double power1, double power2, int32_t both);
+/* End power % of laser 1, and of laser 2 when `both` is non-zero. 0; 1. */
+KX_API uint32_t KX_CALL KX_ExwSetEndPower(double power1, double power2, int32_t both);
+/* Through power % of laser 1 or 2. 0; 1 another laser or a failed write. */
+KX_API uint32_t KX_CALL KX_wSetThroughPower(uint16_t laser, double power);
+/* Job minimum power % of laser 1..16 (clamped). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetMinPowerEx(uint16_t laser, double power);
+/* Job maximum power % of laser 1..16 (clamped). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetMaxPowerEx(uint16_t laser, double power);
+/* Job through power % of laser 1..16 (clamped). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetThroughPowerEx(uint16_t laser, double power);
+/* Sends the minimum power % of laser 1..16 to the controller at once. Send-path status. */
+KX_API uint32_t KX_CALL KX_SetMinPowerEx(uint16_t laser, double power);
+/* Sends the maximum power % of laser 1..16 to the controller at once. Send-path status. */
+KX_API uint32_t KX_CALL KX_SetMaxPowerEx(uint16_t laser, double power);
+/* Laser tube enables (non-zero = on). 0; 1. */
+KX_API uint32_t KX_CALL KX_wEnLaserTube(int32_t tube1, int32_t tube2);
+/* Four laser tube enables (non-zero = on). 0; 1. */
+KX_API uint32_t KX_CALL KX_wEnLaserTubeEx(int32_t tube1, int32_t tube2, int32_t tube3, int32_t tube4);
+/* Four extension I/O enables (non-zero = on). 0; 1. */
+KX_API uint32_t KX_CALL KX_wEnExIO(int32_t io1, int32_t io2, int32_t io3, int32_t io4);
+/* Reference point mode 1, 2 or other; on model M6 followed by CA 30. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetRefPointMode(uint8_t mode);
+
+/* Start of an array (value below 128). 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayStrt(uint8_t value);
+/* Array copies (0 taken as 1, at most 16383 each) and spacings, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayRepeat(uint16_t count1, uint16_t count2, double spacing1, double spacing2);
+/* Array step, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayAdd(double x, double y);
+/* Array mirroring: four choices (non-zero = on). 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayMirror(int32_t m1, int32_t m2, int32_t m3, int32_t m4);
+/* Array minimum point, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayMinPoint(double x, double y);
+/* Array maximum point, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayMaxPoint(double x, double y);
+/* End of an array: its lines count once per copy. 0; 1. */
+KX_API uint32_t KX_CALL KX_wArrayEnd(void);
+/* Feed repeat count and distance, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetFeedRepeat(uint32_t count, double distance);
+/* Element flag. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementFlag(void);
+/* Highest element index 0..9. 0; 1 above 9 or a failed write. */
+KX_API uint32_t KX_CALL KX_wSetElementMaxIndex(uint8_t index);
+/* Highest element name index 0..9. 0; 1 above 9 or a failed write. */
+KX_API uint32_t KX_CALL KX_wSetElementNameMaxIndex(uint8_t index);
+/* Element index, clamped to 9. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementIndex(uint8_t index);
+/* Element name index, clamped to 9. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementNameIndex(uint8_t index);
+/* Current element index (below 128). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetCurElementIndex(uint8_t index);
+/* Element name of 1..8 characters (low 16 bits of `length`). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementName(const char* text, uint32_t length);
+/* Element counter name of 1..8 characters; index below 128. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementCountName(uint8_t index, const char* text, uint16_t length);
+/* Start of counted element 0..9. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementCountStart(uint8_t index);
+/* Start of counted element 0..9 with a count clamped to 1..50. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementCountStartEx(uint8_t index, int32_t count);
+/* End of a counted element. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementCountEnd(void);
+/* Target count of element 0..9, clamped to 0..65535. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementTargetNum(uint16_t index, int32_t target);
+/* Element array copies (at most 16383 each) and spacings, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementArray(uint16_t count1, uint16_t count2, double spacing1, double spacing2);
+/* Element array step, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementArrayAdd(double x, double y);
+/* Element array minimum point, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementArrayMinPoint(double x, double y);
+/* Element array maximum point, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementArrayMaxPoint(double x, double y);
+/* Element array mirroring: four choices (non-zero = on). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetElementArrayMirror(int32_t m1, int32_t m2, int32_t m3, int32_t m4);
+/* Block cutting on (non-zero) or off. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetEnableBlockCutting(int32_t on);
+/* Feed auto calibration on (non-zero) or off. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetFeedAutoCal(int32_t on);
+/* Flag information: `length` bytes (at most 7996 to a file, 796 down the link). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetFlagInfo(const uint8_t* data, uint16_t length);
+
+/* Axis 1..5 move (5: X value1 and Y value2 together), mm; mode 0 abs, 1 abs line, 2 rel,
+ * 3 rel line. A move to where the axis is, or of zero, writes nothing. 0; 1. */
+KX_API uint32_t KX_CALL KX_wAxisMove(uint16_t axis, double value1, double value2, uint16_t mode);
+/* Axis 1..6 move, mm; mode as KX_wAxisMove. 0; 1. */
+KX_API uint32_t KX_CALL KX_wAxisMoveEx(uint16_t axis, double value, int8_t mode);
+/* X and Y axis move, mm; mode as KX_wAxisMove. 0; 1. */
+KX_API uint32_t KX_CALL KX_wAxisMoveXY(double x, double y, int8_t mode);
+/* Relative move (line when `line` is non-zero) of axis (low 6 bits), mm, into the job. 0; 1. */
+KX_API uint32_t KX_CALL KX_AxisRelMove(uint8_t axis, double distance, int32_t line);
+/* Sets the zero of axis 1..8 (clamped) and forgets its position. 0; 1. */
+KX_API uint32_t KX_CALL KX_wZeroAxis(uint16_t axis);
+/* Z axis mapping 0..3. 0; 1 above 3 or a failed write. */
+KX_API uint32_t KX_CALL KX_wMapAxisZ(uint16_t mapping);
+/* U axis mapping 0..3. 0; 1 above 3 or a failed write. */
+KX_API uint32_t KX_CALL KX_wMapAxisU(uint16_t mapping);
+/* Delay, carried unchanged. 0; 1. */
+KX_API uint32_t KX_CALL KX_wAddDelay(uint32_t delay);
+/* Document minimum point, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetDocMinPoint(double x, double y);
+/* Document maximum point, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetDocMaxPoint(double x, double y);
+/* Layer minimum point, mm; layer below 128. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetPListMinPoint(uint8_t layer, double x, double y);
+/* Layer maximum point, mm; layer below 128. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetPListMaxPoint(uint8_t layer, double x, double y);
+/* Layer minimum point (second form), mm; layer below 128. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetPListMinPointEx(uint8_t layer, double x, double y);
+/* Layer maximum point (second form), mm; layer below 128. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetPListMaxPointEx(uint8_t layer, double x, double y);
+/* Pen offset, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetPenOffset(double x, double y);
+/* Laser offset, mm. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetLaserOffset(double x, double y);
+/* Second-laser offset on (non-zero) or off. 0; 1. */
+KX_API uint32_t KX_CALL KX_wEnLaser2Offset(int32_t on);
+/* Display offset, mm (truncated to um). 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetDisplayOffset(double x, double y);
+/* Sets outputs (value2 is written first). 0; 1. */
+KX_API uint32_t KX_CALL KX_Ex_wOutput(uint32_t value1, uint32_t value2);
+/* Waits for inputs (value2 is written first). 0; 1. */
+KX_API uint32_t KX_CALL KX_Ex_wWaitInput(uint32_t value1, uint32_t value2);
+/* Work-number limit of the file, clamped to 65535. 0; 1. */
+KX_API uint32_t KX_CALL KX_wSetFileWorkNumLmt(uint32_t limit);
+
 /* ---- Machine parameters, counters and logs ------------------------------------------ */
 
 /* @@params@@ */
