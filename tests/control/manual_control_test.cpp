@@ -9,6 +9,7 @@
 #include "handlers/control_family.h"
 #include "kxlib.h"
 #include "support/sim_session.h"
+#include "transport_param.h"
 #include "wire/control_commands.h"
 #include "wire/packing.h"
 
@@ -176,8 +177,7 @@ TEST(ManualControlClosed, WithoutALinkEveryCommandFails) {
   EXPECT_EQ(KX_SendTextToHMI(reinterpret_cast<const std::uint8_t*>("A"), 1), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ManualControlTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Stream" : "Udp"; });
+INSTANTIATE_TEST_SUITE_P(Transports, ManualControlTest, ::testing::Values(false, true), TransportName);
 
 }  // namespace
 }  // namespace kx::test
