@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "serial_server.h"
 #include "simulator.h"
 
 namespace {
@@ -19,8 +20,11 @@ void Usage() {
   std::fprintf(stderr,
                "usage: kxsim [--model M1..M9] [--bind ADDRESS] [--port N] [--no-udp] [--no-stream]\n"
                "             [--version TEXT] [--silent] [--refuse] [--drop-ack] [--reply-delay MS]\n"
+               "             [--serial]\n"
                "Serves a simulated controller on ADDRESS (default 127.0.0.1) and prints\n"
-               "\"listening on ADDRESS:PORT\" once it is ready.\n");
+               "\"listening on ADDRESS:PORT\" once it is ready. With --serial it also serves\n"
+               "the serial line on a pseudo-terminal and prints \"serial on PATH\" (open PATH\n"
+               "as the COM port).\n");
 }
 
 }  // namespace
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
   kx::sim::SimOptions options;
   options.bindAddress = "127.0.0.1";
   kx::sim::Faults faults;
+  bool serial = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
     else if (arg == "--refuse") faults.refuse = -1;
     else if (arg == "--drop-ack") faults.dropAck = -1;
     else if (arg == "--reply-delay") faults.replyDelayMs = std::atoi(value());
+    else if (arg == "--serial") serial = true;
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -69,9 +75,16 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  kx::sim::SerialServer serialServer(sim);
+  if (serial && !serialServer.Start()) {
+    std::fprintf(stderr, "kxsim: cannot open a pseudo-terminal\n");
+    return 1;
+  }
   std::printf("listening on %s:%u (model %s)\n", sim.Address().c_str(), options.port, options.model.c_str());
+  if (serial) std::printf("serial on %s\n", serialServer.DevicePath().c_str());
   std::fflush(stdout);
   while (!stopRequested) kx::platform::SleepMs(100);
+  serialServer.Stop();
   sim.Stop();
   return 0;
 }

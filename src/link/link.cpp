@@ -5,6 +5,7 @@
 
 #include "link/network_transport.h"
 #include "link/register_access.h"
+#include "link/serial_opener.h"
 #include "wire/scramble.h"
 
 namespace kx::link {
@@ -133,9 +134,11 @@ Received Link::ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected
   if (!transport_) return {};
   const platform::Deadline deadline(*clock_, kReceiveLimitMs);
   if (transport_->Kind() == TransportKind::kUdp) return transport_->ReceiveSome(buffer, deadline);
+  const std::size_t want = std::min(expected, buffer.size());
+  // A serial line answers within one read of the expected count, or not at all.
+  if (transport_->Kind() == TransportKind::kSerial) return transport_->ReceiveSome(buffer.first(want), deadline);
   // A byte stream may deliver a reply in several pieces: read on to its length.
   std::size_t have = 0;
-  const std::size_t want = std::min(expected, buffer.size());
   while (have < want) {
     const Received got = transport_->ReceiveSome(buffer.subspan(have, want - have), deadline);
     if (!got.ok) break;
@@ -193,6 +196,7 @@ std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize
       for (std::size_t i = received; i < received + got.length; ++i)
         if (endsText(wire::UnscrambleByte(buffer[i]), i)) ended = true;
       received += got.length;
+      if (transport_->Kind() == TransportKind::kSerial) break;  // one read of the whole buffer
     }
     if (received == 0) return transport_->Kind() == TransportKind::kSerial ? 1 : 0;
   }
@@ -224,7 +228,10 @@ std::uint32_t Link::ReadChunked(std::span<std::uint8_t> buffer) {
 Link& ProcessLink() {
   // Started with the library and stopped at unload, as the socket library requires.
   struct Holder {
-    Holder() { platform::StartSocketLibrary(); }
+    Holder() {
+      platform::StartSocketLibrary();
+      link.SetSerialOpener(std::make_unique<PlatformSerialOpener>());
+    }
     ~Holder() {
       link.CloseLink();
       platform::StopSocketLibrary();
