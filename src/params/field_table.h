@@ -17,7 +17,7 @@ enum class HeldAs : std::uint8_t { kReal, kInt32, kInt16, kByte };
 // What KX_SetMachinePara accepts for a field.
 enum class AcceptKind : std::uint8_t {
   kAny,           // stored as given (an integer field truncates)
-  kRange,         // lo..hi as given, then truncated; else status 3
+  kRange,         // truncated, then within lo..hi; else status 3
   kExact01,       // exactly 0 or 1; else status 3
   kOneIfNonzero,  // 0 stores 0, anything else (not-a-number included) 1
   kClamp,         // clamped into lo..hi (a real keeps its fraction)

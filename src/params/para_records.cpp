@@ -64,10 +64,12 @@ std::optional<double> AcceptedValue(const FieldRow& row, double v) {
   switch (a.kind) {
     case AcceptKind::kAny:
       return v;
-    case AcceptKind::kRange:
-      // Written so that not-a-number fails the test.
-      if (!(v >= a.lo && v <= a.hi)) return std::nullopt;
-      return std::trunc(v);
+    case AcceptKind::kRange: {
+      // The truncated value must lie in the range (not-a-number truncates out of it).
+      const double t = ToInt32(v);
+      if (t < a.lo || t > a.hi) return std::nullopt;
+      return t;
+    }
     case AcceptKind::kExact01:
       if (v != 0.0 && v != 1.0) return std::nullopt;
       return v;
