@@ -56,6 +56,8 @@ struct LoadCase {
   bool loads;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 Bytes WithBadRecord() {
   auto recs = FontRecords(3);
   recs[1] = FontRecord(9, 12345);

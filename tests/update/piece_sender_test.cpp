@@ -63,6 +63,8 @@ struct FailCase {
   std::size_t failAt;
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) { *os << "status " << c.status << " at piece " << c.failAt; }
+
 class PieceFailureTest : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(PieceFailureTest, FailedPieceEndsTheTransferWithOne) {

@@ -19,6 +19,8 @@ struct ValidCase {
   std::uint16_t expected;
 };
 
+void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
+
 const ValidCase kValidCases[] = {
     {"BinAtLimit", "fw.bin", 262144, 0, 0},
     {"BinAboveLimit", "fw.bin", 262145, 0, 2},
@@ -70,6 +72,8 @@ struct HexCase {
   std::uint32_t limit;
   std::uint16_t expected;
 };
+
+void PrintTo(const HexCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Text(const std::string& lead, const std::string& rest) {
   Bytes out(lead.begin(), lead.end());
@@ -123,6 +127,8 @@ struct SaveCase {
   std::uint16_t sizeClass;
   std::uint16_t expected;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 const SaveCase kSaveCases[] = {
     {"Smallest", 102401, true, 0, 0},

@@ -73,6 +73,8 @@ struct FitCase {
   bool builds;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) { *os << "kind " << c.kind << ", body " << c.bodySize; }
+
 class PaddedFitTest : public ::testing::TestWithParam<FitCase> {};
 
 // The blocks and the trailer must lie inside the area.
@@ -95,6 +97,8 @@ struct WholeCase {
   std::uint8_t code;
   std::size_t area;
 };
+
+void PrintTo(const WholeCase& c, std::ostream* os) { *os << "kind " << c.kind; }
 
 class WholeFormTest : public ::testing::TestWithParam<WholeCase> {};
 

@@ -69,6 +69,8 @@ struct ValidityCase {
   std::uint16_t expected;
 };
 
+void PrintTo(const ValidityCase& c, std::ostream* os) { *os << c.name; }
+
 const ValidityCase kValidityCases[] = {
     {"HeaderOnly", 0, [](wire::UpdateHeader&) {}, std::nullopt, 0},
     {"WithBody", 3000, [](wire::UpdateHeader&) {}, std::nullopt, 0},
@@ -126,6 +128,8 @@ struct RightCase {
   std::size_t bodySize;
   std::uint16_t expected;
 };
+
+void PrintTo(const RightCase& c, std::ostream* os) { *os << c.name; }
 
 const RightCase kRightCases[] = {
     {"FirstSlot", 0x2F31, 1, 0, 1, 0},
