@@ -572,8 +572,9 @@ KX_API uint16_t KX_CALL KX_UpgradFontFile(const char* path);
 /* @@extensions@@ */
 /* Library extension: follows a firmware or font transfer. `callback` is called on the
  * caller's thread after each piece that went out (on the network: was acknowledged),
- * with the pieces sent so far and the pieces in all, and `user` passed through. NULL stops the calls. The transfer
- * functions behave the same with or without a callback. Always 0. */
+ * with the pieces sent so far and the pieces in all, and `user` passed through. NULL
+ * stops the calls. The transfer functions behave the same with or without a callback.
+ * 0; 1 not registered (out of memory). */
 typedef void (KX_CALL *KX_TransferProgress)(uint32_t pieces_sent, uint32_t pieces_total, void* user);
 KX_API uint32_t KX_CALL KX_SetTransferProgress(KX_TransferProgress callback, void* user);
 

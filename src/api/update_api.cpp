@@ -63,7 +63,7 @@ KX_API uint16_t KX_CALL KX_UpgradFontFile(const char* path) {
 }
 
 KX_API uint32_t KX_CALL KX_SetTransferProgress(KX_TransferProgress callback, void* user) {
-  return Guarded<uint32_t>(0, [&]() -> uint32_t {
+  return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (callback == nullptr) {
       ProcessUpdater().SetProgress({});
     } else {
