@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "jobfile/job_file_format.h"
 #include "platform/files.h"
@@ -137,7 +138,8 @@ bool ConvertJobCommands(std::span<const std::uint8_t> clear, ClearByteSink& out)
 }
 
 std::uint16_t ConvertJobFile(const std::string& source, const std::string& target,
-                             const std::function<void()>& onValidSource) {
+                             const std::function<void()>& onValidSource,
+                             const JobTargetFactory& createTarget) {
   platform::InputFile file;
   if (!file.Open(source)) return kSourceCannotOpen;
   if (JudgeJobFile(file) != kJobFile) return kSourceNotJobFile;
@@ -149,8 +151,9 @@ std::uint16_t ConvertJobFile(const std::string& source, const std::string& targe
 
   // The target is written beside its place and put there whole, so a stopped conversion
   // leaves nothing behind, not even when the target names the source itself.
-  ScrambledFileOutput output;
-  if (!output.Create(platform::ResolveLinks(target))) return kTargetNotWritten;
+  auto targetFile = createTarget(platform::ResolveLinks(target));
+  if (!targetFile) return kTargetNotWritten;
+  ScrambledFileOutput output(std::move(targetFile));
   if (!ConvertJobCommands(*data, output)) {
     output.Abandon();
     return kMalformedFlagInfo;

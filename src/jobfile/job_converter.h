@@ -29,7 +29,10 @@ bool ConvertJobCommands(std::span<const std::uint8_t> clear, ClearByteSink& out)
 // The whole conversion from file to file. `onValidSource` runs once the source is known to
 // be a job file. On statuses 4 and 5 no target is left behind (a file already there keeps
 // its contents).
+// `createTarget` makes the file that receives the conversion (the replacement file at the
+// target's path, unless a test puts something else there).
 std::uint16_t ConvertJobFile(const std::string& source, const std::string& target,
-                             const std::function<void()>& onValidSource);
+                             const std::function<void()>& onValidSource,
+                             const JobTargetFactory& createTarget = CreateReplacementJobFile);
 
 }  // namespace kx::jobfile

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 namespace kx::jobfile {
@@ -34,5 +36,9 @@ inline constexpr std::size_t kMatLayerHead = 1024;
 // Sets the material layer command (layer clamped to 1..50) in the file's head, or inserts
 // one; the file is replaced whole, so it never holds a part of its new contents.
 std::uint16_t ModifyMatLayer(const char* path, std::uint16_t layer);
+
+// How the new contents replace the file (whole, or not at all); a seam for tests.
+using FileReplacer = std::function<bool(const std::string& path, std::span<const std::uint8_t> bytes)>;
+std::uint16_t ModifyMatLayer(const char* path, std::uint16_t layer, const FileReplacer& replace);
 
 }  // namespace kx::jobfile

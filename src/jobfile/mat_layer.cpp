@@ -65,6 +65,10 @@ std::size_t FirstCommandEnd(std::span<const std::uint8_t> scrambled) {
 }  // namespace
 
 std::uint16_t ModifyMatLayer(const char* path, std::uint16_t layer) {
+  return ModifyMatLayer(path, layer, platform::ReplaceFileContents);
+}
+
+std::uint16_t ModifyMatLayer(const char* path, std::uint16_t layer, const FileReplacer& replace) {
   if (path == nullptr) return kMatLayerCannotOpen;
   const auto value = static_cast<std::uint8_t>(std::clamp(layer, kLowestLayer, kHighestLayer));
   platform::InputFile file;
@@ -84,7 +88,7 @@ std::uint16_t ModifyMatLayer(const char* path, std::uint16_t layer) {
     data->insert(data->begin() + static_cast<std::ptrdiff_t>(at), command.bytes.begin(),
                  command.bytes.begin() + command.size);
   }
-  if (!platform::ReplaceFileContents(platform::ResolveLinks(path), *data))
+  if (!replace(platform::ResolveLinks(path), *data))
     return kMatLayerCannotWrite;
   return kMatLayerDone;
 }

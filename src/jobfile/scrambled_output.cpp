@@ -1,39 +1,62 @@
 #include "jobfile/scrambled_output.h"
 
-#include "wire/scramble.h"
+#include <algorithm>
+#include <utility>
+
+#include "platform/files.h"
 
 namespace kx::jobfile {
+namespace {
 
-bool ScrambledFileOutput::Create(const std::string& path) {
-  failed_ = false;
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
-  return file_.Create(path);
+class ReplacementJobFile final : public JobTargetFile {
+ public:
+  bool Create(const std::string& path) { return file_.Create(path); }
+  bool Write(std::span<const std::uint8_t> bytes) override { return file_.Write(bytes); }
+  bool Close() override { return file_.Commit(); }
+  void Discard() override { file_.Discard(); }
+
+ private:
+  platform::ReplacementFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<JobTargetFile> CreateReplacementJobFile(const std::string& path) {
+  auto file = std::make_unique<ReplacementJobFile>();
+  if (!file->Create(path)) return nullptr;
+  return file;
 }
+
+ScrambledFileOutput::ScrambledFileOutput(std::unique_ptr<JobTargetFile> file) : file_(file.get()) {
+  failed_ = file == nullptr;
+  if (file) sink_.Attach(std::move(file));
+}
+
+ScrambledFileOutput::~ScrambledFileOutput() { Abandon(); }
 
 void ScrambledFileOutput::Put(std::span<const std::uint8_t> clear) {
-  for (const std::uint8_t b : clear) buffer_.push_back(wire::ScrambleByte(b));
-  if (buffer_.size() >= kBufferSize) Drain();
-}
-
-void ScrambledFileOutput::Drain() {
-  // After one failed write nothing more is written: the file is incomplete either way.
-  if (!failed_ && !file_.Write(buffer_)) failed_ = true;
-  buffer_.clear();
+  // The sink takes at most its capacity at a time; only flag information is ever longer.
+  while (!failed_ && !clear.empty()) {
+    const std::size_t piece = std::min(clear.size(), composer::FileSink::kCapacity);
+    if (sink_.Put(clear.first(piece), false) != 0) failed_ = true;
+    clear = clear.subspan(piece);
+  }
 }
 
 bool ScrambledFileOutput::Close() {
-  if (!buffer_.empty()) Drain();
-  if (failed_) {
-    file_.Discard();
-    return false;
-  }
-  return file_.Commit();
+  if (file_ == nullptr) return false;
+  if (!failed_ && sink_.Put({}, true) != 0) failed_ = true;
+  if (failed_) file_->Discard();
+  const bool closed = sink_.Close() == 0;
+  file_ = nullptr;
+  return closed && !failed_;
 }
 
 void ScrambledFileOutput::Abandon() {
-  buffer_.clear();
-  file_.Discard();
+  if (file_ == nullptr) return;
+  file_->Discard();
+  sink_.Close();
+  file_ = nullptr;
 }
 
 }  // namespace kx::jobfile

@@ -1,14 +1,16 @@
-// Clear job bytes scrambled into a file through a buffer: the file receives exactly the
-// bytes that writing each command at once would give, in few system calls, and appears
-// only once it is complete.
+// Clear job bytes scrambled into a file through the composer's file sink: the file receives
+// exactly the bytes that writing each command at once would give, in blocks, and appears at
+// its path only once it is complete.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
-#include "platform/files.h"
+#include "composer/file_sink.h"
+#include "composer/job_file_output.h"
 
 namespace kx::jobfile {
 
@@ -19,25 +21,36 @@ class ClearByteSink {
   virtual void Put(std::span<const std::uint8_t> clear) = 0;
 };
 
+// A file being written that can also be dropped without a trace.
+class JobTargetFile : public composer::JobFileOutput {
+ public:
+  virtual void Discard() = 0;
+};
+
+// A file written beside `path` and put in its place by Close; null when it cannot be
+// created.
+std::unique_ptr<JobTargetFile> CreateReplacementJobFile(const std::string& path);
+
+using JobTargetFactory = std::function<std::unique_ptr<JobTargetFile>(const std::string& path)>;
+
 class ScrambledFileOutput final : public ClearByteSink {
  public:
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  // Null `file` gives an output on which every Put fails and Close gives false.
+  explicit ScrambledFileOutput(std::unique_ptr<JobTargetFile> file);
+  ~ScrambledFileOutput() override;
+  ScrambledFileOutput(const ScrambledFileOutput&) = delete;
+  ScrambledFileOutput& operator=(const ScrambledFileOutput&) = delete;
 
-  // The file appears at `path` only when Close succeeds; until then an existing file there
-  // keeps its contents.
-  bool Create(const std::string& path);
   void Put(std::span<const std::uint8_t> clear) override;
   // Writes what is buffered and puts the file in place; false (no file put in place) when
   // any write failed on the way.
   bool Close();
-  // Drops the file (also done at destruction unless Close succeeded).
+  // Drops the file (also done at destruction unless Close was called).
   void Abandon();
 
  private:
-  void Drain();
-
-  platform::ReplacementFile file_;
-  std::vector<std::uint8_t> buffer_;
+  composer::FileSink sink_;
+  JobTargetFile* file_ = nullptr;  // owned by sink_
   bool failed_ = false;
 };
 

@@ -132,7 +132,12 @@ bool ReplacementFile::Create(const std::string& path) {
   // A fresh name of our own (O_EXCL): an existing file of that name is never touched. The
   // creation mode lets the process's umask apply, as for any new file.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    // In the same folder (a rename never crosses file systems), with a short name of its
+    // own, so that a long file name does not make the temporary one too long.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string temp =
+        folder + ".kx" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
