@@ -17,11 +17,13 @@ inline constexpr int kRunInfoMaskingBit = 20;
 
 struct MachineStatus {
   std::array<std::uint32_t, kMachineStatusBits.size()> flags{};
+  bool operator==(const MachineStatus&) const = default;
 };
 
 struct RunInfo {
   std::array<double, 3> positions{};  // millimetres
   std::array<std::uint8_t, kRunInfoFlagBits.size()> flags{};
+  bool operator==(const RunInfo&) const = default;
 };
 
 constexpr bool Bit(std::uint32_t word, int bit) { return ((word >> bit) & 1u) != 0; }

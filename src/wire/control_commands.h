@@ -195,6 +195,7 @@ struct ClockFields {
   std::uint16_t day = 1;
   std::uint16_t hour = 0;
   std::uint16_t minute = 0;
+  bool operator==(const ClockFields&) const = default;
 };
 
 constexpr std::uint8_t ToBcd(std::uint16_t v) { return static_cast<std::uint8_t>(((v / 10 % 10) << 4) | (v % 10)); }
