@@ -138,7 +138,15 @@ std::vector<ItemCase> ItemCases() {
   };
 }
 
+std::vector<ItemCase> CasesGivingItems(bool giving) {
+  std::vector<ItemCase> out;
+  for (auto& c : ItemCases())
+    if (c.kind.has_value() == giving) out.push_back(c);
+  return out;
+}
+
 class ItemTableTest : public ::testing::TestWithParam<ItemCase> {};
+class NoItemTest : public ::testing::TestWithParam<ItemCase> {};
 
 // The command in a heap block of its exact size, so that a read past its end is caught.
 std::optional<JobDataItem> ParseExact(JobItemParser& parser, const Bytes& command) {
@@ -147,14 +155,16 @@ std::optional<JobDataItem> ParseExact(JobItemParser& parser, const Bytes& comman
   return parser.ParseJobCommand(std::span<const std::uint8_t>(copy.get(), command.size()));
 }
 
+TEST_P(NoItemTest, CommandGivesNoItem) {
+  JobItemParser parser;
+  const auto item = ParseExact(parser, GetParam().command);
+  EXPECT_FALSE(item.has_value()) << "kind " << item->kind;
+}
+
 TEST_P(ItemTableTest, CommandGivesItsItem) {
   const ItemCase& c = GetParam();
   JobItemParser parser;
   const auto item = ParseExact(parser, c.command);
-  if (!c.kind) {
-    EXPECT_FALSE(item.has_value()) << "kind " << item->kind;
-    return;
-  }
   ASSERT_TRUE(item.has_value());
   EXPECT_EQ(item->kind, *c.kind);
   ASSERT_EQ(item->valueCount, c.count);
@@ -165,7 +175,6 @@ TEST_P(ItemTableTest, CommandGivesItsItem) {
 // command in a block of its exact size, any read past the end is caught by the sanitizer.
 TEST_P(ItemTableTest, TruncatedCommandGivesNothing) {
   const ItemCase& c = GetParam();
-  if (!c.kind) GTEST_SKIP() << "gives no item at full length";
   for (std::size_t n = 1; n < c.command.size(); ++n) {
     JobItemParser parser;
     const Bytes cut(c.command.begin(), c.command.begin() + static_cast<std::ptrdiff_t>(n));
@@ -178,7 +187,6 @@ TEST_P(ItemTableTest, TruncatedCommandGivesNothing) {
 // Bytes after the layout are ignored: the item is the same.
 TEST_P(ItemTableTest, TrailingDataBytesChangeNothing) {
   const ItemCase& c = GetParam();
-  if (!c.kind) GTEST_SKIP() << "gives no item";
   JobItemParser plain;
   JobItemParser longer;
   Bytes extended = c.command;
@@ -195,7 +203,9 @@ TEST_P(ItemTableTest, TrailingDataBytesChangeNothing) {
   for (std::size_t i = 0; i < c.count; ++i) EXPECT_DOUBLE_EQ(b->values[i], a->values[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRows, ItemTableTest, ::testing::ValuesIn(ItemCases()),
+INSTANTIATE_TEST_SUITE_P(AllRows, ItemTableTest, ::testing::ValuesIn(CasesGivingItems(true)),
+                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Skipped, NoItemTest, ::testing::ValuesIn(CasesGivingItems(false)),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Moves and lines share one position and report it absolute.
