@@ -570,6 +570,10 @@ KX_API uint16_t KX_CALL KX_UpgradFontFile(const char* path);
 /* ---- Library extensions -------------------------------------------------------------- */
 
 /* @@extensions@@ */
+/* Library extension: the version of the library that is loaded, to compare with the
+ * KXLIB_VERSION_... values of kxlib_version.h the host was built with.
+ * 0 with all three written; 1 a missing out-pointer (nothing written). */
+KX_API uint32_t KX_CALL KX_GetLibVersion(uint32_t* major, uint32_t* minor, uint32_t* patch);
 /* Library extension: follows a firmware or font transfer. `callback` is called on the
  * caller's thread after each piece that went out (on the network: was acknowledged),
  * with the pieces sent so far and the pieces in all, and `user` passed through. NULL
