@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kxlib.h"
+#include "handlers/control_family.h"
 #include "simulator.h"
 
 namespace {
@@ -31,9 +32,16 @@ int main() {
   sim.SetRegister(0x221, 125500);
   sim.SetRegister(0x231, static_cast<uint32_t>(-42250));
   sim.SetRegister(0x200, 0x0001);
+  sim.Family<kx::sim::ControlFamily>().SetRunInfo({{125500, -42250, 3000}, 0x00000001});
 
   std::printf("simulated controller on %s (model %s)\n", sim.Address().c_str(), sim.Model().name);
   KX_SetIPPort(1, 0);
+
+  // Identify the board first: the detection opens and closes the link by itself.
+  uint32_t modelCode = 0;
+  if (!Check("KX_GetCardType", KX_GetCardType(1, 0, sim.Address().c_str(), &modelCode))) return 1;
+  std::printf("model code        0x%08X\n", modelCode);
+  if (!Check("KX_SetCardType", KX_SetCardType(modelCode))) return 1;
   if (!Check("KX_Open", KX_Open(1, 0, sim.Address().c_str()))) return 1;
 
   uint8_t raw[5];
@@ -54,6 +62,25 @@ int main() {
     else
       std::printf("%-17s %.3f\n", r.name, static_cast<int32_t>(value) * r.scale);
   }
+
+  MachineStatus status;
+  if (!Check("KX_GetMachineStauts", KX_GetMachineStauts(&status))) return 1;
+  std::printf("status flags      moving %u, bits 1 %u, 2 %u, 9 %u, 10 %u, 15 %u\n", status.moving, status.bit1,
+              status.bit2, status.bit9, status.bit10, status.bit15);
+  for (uint16_t axis = 1; axis <= 8; ++axis) {
+    double mm = 0;
+    if (!Check("KX_GetAxisPos", KX_GetAxisPos(axis, &mm))) return 1;
+    std::printf("axis %u (mm)%-6s %.3f\n", axis, "", mm);
+  }
+  RunInfo run;
+  if (!Check("KX_ReadRunInfo", KX_ReadRunInfo(&run))) return 1;
+  std::printf("run information   %.3f %.3f %.3f mm, flags", run.position[0], run.position[1], run.position[2]);
+  for (uint8_t flag : run.flag) std::printf(" %u", flag);
+  std::printf("\n");
+  if (!Check("KX_SetSystemTime", KX_SetSystemTime(2026, 12, 25, 21, 30))) return 1;
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  if (!Check("KX_GetSystemTime", KX_GetSystemTime(&year, &month, &day, &hour, &minute))) return 1;
+  std::printf("controller clock  %04u-%02u-%02u %02u:%02u\n", year, month, day, hour, minute);
 
   KX_Close();
   sim.Stop();
