@@ -158,6 +158,32 @@ TEST_P(DownloadRoundTrip, SelectTimeAndDelete) {
   EXPECT_EQ(count, 0u);
 }
 
+TEST_P(DownloadRoundTrip, RegistersFollowTheCatalogue) {
+  AddDocuments(3);
+  ASSERT_TRUE(Store().Edit(3, [](sim::StoredDocument& d) {
+    d.time = 777;
+    d.workNumber = 5;
+  }));
+  const auto& model = Sim().Model();
+  const bool stream = wire::IsStreamModel(model.boardId);
+  const std::uint16_t timeBase = stream ? 2000 : model.modelCode == wire::kModelM4 ? 0x125F : 0x390;
+  const std::uint16_t workBase = stream ? 0 : 0x260;
+  EXPECT_EQ(Sim().GetRegister(0x205), 3u);
+  EXPECT_EQ(Sim().GetRegister(timeBase + 3), 777u);
+  EXPECT_EQ(Sim().GetRegister(workBase + 3), 5u);
+  std::uint32_t time = 0;
+  ASSERT_EQ(KX_GetDocumentTime(3, &time), 0u);
+  EXPECT_EQ(time, 777u);
+
+  // Deleting the first moves the others down; the freed last place reads 0.
+  ASSERT_EQ(KX_DeleteDocument(1), 0u);
+  EXPECT_EQ(Sim().GetRegister(0x205), 2u);
+  EXPECT_EQ(Sim().GetRegister(timeBase + 2), 777u);
+  EXPECT_EQ(Sim().GetRegister(workBase + 2), 5u);
+  EXPECT_EQ(Sim().GetRegister(timeBase + 3), 0u);
+  EXPECT_EQ(Sim().GetRegister(workBase + 3), 0u);
+}
+
 TEST_P(DownloadRoundTrip, RefusedNameBlock) {
   sim::Faults faults;
   faults.refuse = 1;
