@@ -15,10 +15,7 @@ bool Starts(std::span<const std::uint8_t> c, std::initializer_list<std::uint8_t>
 }
 
 bool KnownProcessCode(std::uint8_t code) {
-  using wire::ProcessCode;
-  for (auto known : {ProcessCode::kStop, ProcessCode::kPause, ProcessCode::kRestore, ProcessCode::kHomeXY,
-                     ProcessCode::kHomeZ, ProcessCode::kHomeU, ProcessCode::kFocusZ, ProcessCode::kHomeA,
-                     ProcessCode::kHomeB})
+  for (auto known : wire::kProcessCodes)
     if (static_cast<std::uint8_t>(known) == code) return true;
   for (const auto* table : {&wire::kKeyDownTable, &wire::kKeyUpTable})
     if (std::find(table->codes.begin(), table->codes.end(), code) != table->codes.end()) return true;

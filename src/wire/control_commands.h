@@ -40,6 +40,10 @@ enum class ProcessCode : std::uint8_t {
   kHomeB = 0x3A,
 };
 
+inline constexpr std::array<ProcessCode, 9> kProcessCodes = {
+    ProcessCode::kStop,  ProcessCode::kPause,  ProcessCode::kRestore, ProcessCode::kHomeXY, ProcessCode::kHomeZ,
+    ProcessCode::kHomeU, ProcessCode::kFocusZ, ProcessCode::kHomeA,   ProcessCode::kHomeB};
+
 using ProcessCommand = std::array<std::uint8_t, 2>;
 
 constexpr ProcessCommand BuildProcessCommand(std::uint8_t code) { return {kProcessFamily, code}; }
