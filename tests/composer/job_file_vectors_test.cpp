@@ -393,3 +393,127 @@ TEST(JobFileModel, RefPointModeOnM6AddsTheExtendedCommand) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Every composing function, with arguments it accepts.
+const std::pair<const char*, std::uint32_t (*)()> kEveryComposingCall[] = {
+    {"KX_wMoveTo", [] { return KX_wMoveTo(1, 1); }},
+    {"KX_wLineTo", [] { return KX_wLineTo(2, 3); }},
+    {"KX_wStrtProcess", [] { return KX_wStrtProcess(); }},
+    {"KX_wSetAbsProcess", [] { return KX_wSetAbsProcess(); }},
+    {"KX_wSetBlockEnd", [] { return KX_wSetBlockEnd(); }},
+    {"KX_wTempEnd", [] { return KX_wTempEnd(); }},
+    {"KX_wSetProcessTopLeft", [] { return KX_wSetProcessTopLeft(1, 1); }},
+    {"KX_wSetProcessBottomRight", [] { return KX_wSetProcessBottomRight(1, 1); }},
+    {"KX_wPListVel", [] { return KX_wPListVel(1, 1); }},
+    {"KX_wPListMinP", [] { return KX_wPListMinP(1, 1, 1); }},
+    {"KX_wPListMaxP", [] { return KX_wPListMaxP(1, 2, 1); }},
+    {"KX_wPListMinPEx", [] { return KX_wPListMinPEx(1, 3, 1); }},
+    {"KX_wPListMaxPEx", [] { return KX_wPListMaxPEx(1, 3, 1); }},
+    {"KX_wPListColor", [] { return KX_wPListColor(1, 3); }},
+    {"KX_wPListMaxLayer", [] { return KX_wPListMaxLayer(3); }},
+    {"KX_wSetLayerNum", [] { return KX_wSetLayerNum(3); }},
+    {"KX_wSetWorkMode", [] { return KX_wSetWorkMode(3); }},
+    {"KX_wSetLayerDevice", [] { return KX_wSetLayerDevice(1); }},
+    {"KX_wSetLayerBlower", [] { return KX_wSetLayerBlower(1); }},
+    {"KX_wSetMatLayer", [] { return KX_wSetMatLayer(3); }},
+    {"KX_wSetForceEngVel", [] { return KX_wSetForceEngVel(3); }},
+    {"KX_wSetAxisVel", [] { return KX_wSetAxisVel(3); }},
+    {"KX_wLaserOn", [] { return KX_wLaserOn(3); }},
+    {"KX_wLaserOff", [] { return KX_wLaserOff(3); }},
+    {"KX_wLaserOn2", [] { return KX_wLaserOn2(3); }},
+    {"KX_wLaserOff2", [] { return KX_wLaserOff2(3); }},
+    {"KX_wSetLaserInterval", [] { return KX_wSetLaserInterval(3); }},
+    {"KX_ExwSetMinPower", [] { return KX_ExwSetMinPower(3, 3, 1); }},
+    {"KX_ExwSetMaxPower", [] { return KX_ExwSetMaxPower(3, 3, 0); }},
+    {"KX_ExwSetImdPower", [] { return KX_ExwSetImdPower(3, 3, 1); }},
+    {"KX_ExwSetEndPower", [] { return KX_ExwSetEndPower(3, 3, 1); }},
+    {"KX_wSetThroughPower", [] { return KX_wSetThroughPower(1, 3); }},
+    {"KX_wSetMinPowerEx", [] { return KX_wSetMinPowerEx(1, 3); }},
+    {"KX_wSetMaxPowerEx", [] { return KX_wSetMaxPowerEx(1, 3); }},
+    {"KX_wSetThroughPowerEx", [] { return KX_wSetThroughPowerEx(1, 3); }},
+    {"KX_wEnLaserTube", [] { return KX_wEnLaserTube(1, 1); }},
+    {"KX_wEnLaserTubeEx", [] { return KX_wEnLaserTubeEx(1, 1, 0, 0); }},
+    {"KX_wEnExIO", [] { return KX_wEnExIO(1, 1, 0, 0); }},
+    {"KX_wSetRefPointMode", [] { return KX_wSetRefPointMode(1); }},
+    {"KX_wArrayStrt", [] { return KX_wArrayStrt(1); }},
+    {"KX_wArrayRepeat", [] { return KX_wArrayRepeat(1, 1, 1, 1); }},
+    {"KX_wArrayAdd", [] { return KX_wArrayAdd(1, 1); }},
+    {"KX_wArrayMirror", [] { return KX_wArrayMirror(1, 1, 1, 1); }},
+    {"KX_wArrayMinPoint", [] { return KX_wArrayMinPoint(1, 1); }},
+    {"KX_wArrayMaxPoint", [] { return KX_wArrayMaxPoint(1, 1); }},
+    {"KX_wArrayEnd", [] { return KX_wArrayEnd(); }},
+    {"KX_wSetFeedRepeat", [] { return KX_wSetFeedRepeat(1, 1); }},
+    {"KX_wSetElementFlag", [] { return KX_wSetElementFlag(); }},
+    {"KX_wSetElementMaxIndex", [] { return KX_wSetElementMaxIndex(1); }},
+    {"KX_wSetElementNameMaxIndex", [] { return KX_wSetElementNameMaxIndex(1); }},
+    {"KX_wSetElementIndex", [] { return KX_wSetElementIndex(1); }},
+    {"KX_wSetElementNameIndex", [] { return KX_wSetElementNameIndex(1); }},
+    {"KX_wSetCurElementIndex", [] { return KX_wSetCurElementIndex(1); }},
+    {"KX_wSetElementName", [] { return KX_wSetElementName("N", 1); }},
+    {"KX_wSetElementCountName", [] { return KX_wSetElementCountName(1, "N", 1); }},
+    {"KX_wSetElementCountStart", [] { return KX_wSetElementCountStart(1); }},
+    {"KX_wSetElementCountStartEx", [] { return KX_wSetElementCountStartEx(1, 1); }},
+    {"KX_wSetElementCountEnd", [] { return KX_wSetElementCountEnd(); }},
+    {"KX_wSetElementTargetNum", [] { return KX_wSetElementTargetNum(1, 1); }},
+    {"KX_wSetElementArray", [] { return KX_wSetElementArray(1, 1, 1, 1); }},
+    {"KX_wSetElementArrayAdd", [] { return KX_wSetElementArrayAdd(1, 1); }},
+    {"KX_wSetElementArrayMinPoint", [] { return KX_wSetElementArrayMinPoint(1, 1); }},
+    {"KX_wSetElementArrayMaxPoint", [] { return KX_wSetElementArrayMaxPoint(1, 1); }},
+    {"KX_wSetElementArrayMirror", [] { return KX_wSetElementArrayMirror(1, 1, 1, 1); }},
+    {"KX_wSetEnableBlockCutting", [] { return KX_wSetEnableBlockCutting(1); }},
+    {"KX_wSetFeedAutoCal", [] { return KX_wSetFeedAutoCal(1); }},
+    {"KX_wSetFlagInfo",
+     [] {
+       const std::uint8_t data[] = {1, 2, 3};
+       return KX_wSetFlagInfo(data, 3);
+     }},
+    {"KX_wAxisMove", [] { return KX_wAxisMove(1, 7, 0, 3); }},
+    {"KX_wAxisMoveEx", [] { return KX_wAxisMoveEx(2, 7, 3); }},
+    {"KX_wAxisMoveXY", [] { return KX_wAxisMoveXY(7, 7, 3); }},
+    {"KX_AxisRelMove", [] { return KX_AxisRelMove(1, 1, 0); }},
+    {"KX_wZeroAxis", [] { return KX_wZeroAxis(1); }},
+    {"KX_wMapAxisZ", [] { return KX_wMapAxisZ(1); }},
+    {"KX_wMapAxisU", [] { return KX_wMapAxisU(1); }},
+    {"KX_wAddDelay", [] { return KX_wAddDelay(1); }},
+    {"KX_wSetDocMinPoint", [] { return KX_wSetDocMinPoint(1, 1); }},
+    {"KX_wSetDocMaxPoint", [] { return KX_wSetDocMaxPoint(1, 1); }},
+    {"KX_wSetPListMinPoint", [] { return KX_wSetPListMinPoint(1, 1, 1); }},
+    {"KX_wSetPListMaxPoint", [] { return KX_wSetPListMaxPoint(1, 1, 1); }},
+    {"KX_wSetPListMinPointEx", [] { return KX_wSetPListMinPointEx(1, 1, 1); }},
+    {"KX_wSetPListMaxPointEx", [] { return KX_wSetPListMaxPointEx(1, 1, 1); }},
+    {"KX_wSetPenOffset", [] { return KX_wSetPenOffset(1, 1); }},
+    {"KX_wSetLaserOffset", [] { return KX_wSetLaserOffset(1, 1); }},
+    {"KX_wEnLaser2Offset", [] { return KX_wEnLaser2Offset(1); }},
+    {"KX_wSetDisplayOffset", [] { return KX_wSetDisplayOffset(1, 1); }},
+    {"KX_Ex_wOutput", [] { return KX_Ex_wOutput(1, 1); }},
+    {"KX_Ex_wWaitInput", [] { return KX_Ex_wWaitInput(1, 1); }},
+    {"KX_wSetFileWorkNumLmt", [] { return KX_wSetFileWorkNumLmt(1); }},
+};
+
+// In file mode the end closes the file: every composing call fails until the next start.
+TEST(JobFileLifecycle, AfterTheEndEveryCallFailsUntilTheNextStart) {
+  TempDir dir;
+  const std::string path = dir.File("a.u");
+  ASSERT_EQ(KX_StrtWFile(path.c_str()), 0u);
+  for (const auto& [name, call] : kEveryComposingCall) EXPECT_EQ(call(), 0u) << name;
+  ASSERT_EQ(KX_wSetFileEnd(), 0u);
+  const auto size = platform::FileSize(path);
+  for (const auto& [name, call] : kEveryComposingCall) EXPECT_EQ(call(), 1u) << name;
+  EXPECT_EQ(KX_wSetFileEnd(), 1u);
+  EXPECT_EQ(platform::FileSize(path), size) << "nothing more reached the file";
+  ASSERT_EQ(KX_StrtWFile(dir.File("b.u").c_str()), 0u);
+  EXPECT_EQ(KX_wMoveTo(0, 0), 0u);
+}
+
+TEST(JobFileLifecycle, UncreatableFileFailsEveryCall) {
+  TempDir dir;
+  EXPECT_EQ(KX_StrtWFile(dir.File("no/such/folder/a.u").c_str()), 1u);
+  for (const auto& [name, call] : kEveryComposingCall) EXPECT_EQ(call(), 1u) << name;
+  EXPECT_EQ(KX_wSetFileEnd(), 1u);
+}
+
+}  // namespace
+}  // namespace kx::test
