@@ -12,6 +12,9 @@ using kx::control::Identity;
 using kx::control::StatusReader;
 using kx::link::ProcessLink;
 
+static_assert(KX_MAINBOARD_VERSION_SIZE == kx::control::kMainboardVersionSize,
+              "the header promises the host the size the library writes");
+
 extern "C" {
 
 KX_API uint32_t KX_CALL KX_GetCardType(uint16_t mode, uint16_t port, const char* address, uint32_t* model_code) {
