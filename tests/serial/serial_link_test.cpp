@@ -211,3 +211,17 @@ TEST_F(SerialLinkTest, CloseOnAClosedLinkReturnsZero) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Without any test seam: the library's own link opens COM ports by the system's names.
+TEST(SerialProcessLink, ModeZeroUsesTheSystemsComPortNames) {
+  EXPECT_EQ(KX_Open(0, 300, nullptr), 1u);  // no controller on the last serial port
+  EXPECT_EQ(link::ProcessLink().Context().portNumber, 256u);
+  EXPECT_EQ(link::ProcessLink().Context().comPath, "/dev/ttyS255");
+  EXPECT_FALSE(link::ProcessLink().IsOpen());
+}
+
+}  // namespace
+}  // namespace kx::test
