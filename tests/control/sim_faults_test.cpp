@@ -122,3 +122,20 @@ TEST_F(SimSession, SilentControllerOverUdp) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Waits a real second: on the stream link the silence is the missing acknowledgement too.
+TEST_F(SimSession, SilentControllerOverTheStreamLink) {
+  ASSERT_EQ(StartSim({}, true), 0u);
+  sim::Faults f;
+  f.silent = true;
+  Sim().SetFaults(f);
+  uint32_t word = 0x5A5A5A5A;
+  EXPECT_EQ(KX_Ex_GetInput(&word), 1u);  // the send status itself
+  EXPECT_EQ(word, 0x5A5A5A5Au);
+}
+
+}  // namespace
+}  // namespace kx::test
