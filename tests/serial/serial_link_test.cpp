@@ -196,6 +196,13 @@ TEST_F(SerialLinkTest, NoAdapterAndNoUsbDeviceFailsTheOpen) {
   EXPECT_EQ(KX_Open(0, 2, nullptr), 1u);
   EXPECT_EQ(state->calls, std::vector<std::string>{"open 0 0403 6001"});
   EXPECT_FALSE(link::ProcessLink().IsOpen());
+
+  // The system's own driver library, where it is installed, finds no device here either.
+  auto real = System();
+  real.loadFtdiDriver = platform::LoadFtdiDriver;
+  Install(std::move(real));
+  EXPECT_EQ(KX_Open(0, 0, nullptr), 1u);
+  EXPECT_FALSE(link::ProcessLink().IsOpen());
 }
 
 TEST_F(SerialLinkTest, CloseOnAClosedLinkReturnsZero) {
