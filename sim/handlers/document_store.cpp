@@ -181,11 +181,15 @@ void DocumentStore::TakeJobBytes(std::span<const std::uint8_t> bytes) {
 bool DocumentStore::Intercept(Exchange& ex) {
   if (sim_ == nullptr) return false;
   const auto c = ex.Clear();
-  if (download_) {
+  // E8 is no job command, so a name block inside a download starts a new one: the host
+  // gave up the unfinished job.
+  const bool nameBlock = wire::IsNameBlock(c);
+  if (download_ && !nameBlock) {
     TakeJobBytes(c);
     return true;
   }
-  if (!wire::IsNameBlock(c)) return false;
+  download_.reset();
+  if (!nameBlock) return false;
   const auto block = wire::ReadNameBlock(c);
   if (!block || block->name.empty() || documents_.size() >= Capacity()) {
     ex.Refuse();

@@ -184,6 +184,20 @@ TEST_P(DownloadRoundTrip, RegistersFollowTheCatalogue) {
   EXPECT_EQ(Sim().GetRegister(workBase + 3), 0u);
 }
 
+TEST_P(DownloadRoundTrip, ANewNameBlockAbandonsAnUnfinishedDownload) {
+  const JobBytes job = DeclaringJob(30);
+  const Bytes scrambled = job.Scrambled();
+  ASSERT_EQ(KX_StrtDownFile("ABANDONED"), 0u);
+  ASSERT_EQ(KX_WritePort(scrambled.data(), 40), 0u);
+  ASSERT_TRUE(Store().DownloadOpen());
+  ASSERT_EQ(KX_StrtDownFile("KEPT"), 0u);
+  ASSERT_EQ(WriteJob(scrambled), 0u);
+  const auto docs = Store().Documents();
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(docs[0].name, "KEPT");
+  EXPECT_EQ(docs[0].job, job.Clear());
+}
+
 TEST_P(DownloadRoundTrip, RefusedNameBlock) {
   sim::Faults faults;
   faults.refuse = 1;
