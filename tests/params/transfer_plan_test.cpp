@@ -1,6 +1,7 @@
 // The step sequences derived from the two field tables.
 #include <gtest/gtest.h>
 
+#include "fake_port.h"
 #include "params/transfer.h"
 
 namespace kx::params {
@@ -29,6 +30,36 @@ TEST(TransferPlan, StepCodeOfTheFirstStepIsNotSuccess) {
   EXPECT_EQ(StepCode(0), 0xFFFF);
   EXPECT_EQ(StepCode(1), 1);
   EXPECT_EQ(StepCode(118), 118);
+}
+
+TEST(TransferOnFakePort, RecordsOfTheirOwnFillWithoutTouchingTheLibrarys) {
+  test::FakePort port;
+  port.registers[0x005] = 5000;
+  port.registers[0x13B] = 0x8;  // flag 3: the user field 0x1516, read by the vendor upload
+  ParameterRecords mine;
+  ASSERT_EQ(Upload(port, mine, Record::kVendor), 0);
+  ASSERT_EQ(Upload(port, mine, Record::kUser), 0);
+  EXPECT_EQ(port.log.size(), 104u + 62u);
+  double v = 0;
+  ASSERT_EQ(mine.Get(0x1000, v), 0);
+  EXPECT_EQ(v, 5.0);
+  ASSERT_EQ(mine.Get(0x1516, v), 0);
+  EXPECT_EQ(v, 1.0);
+  ASSERT_EQ(ProcessParameters().Get(0x1000, v), 0);
+  EXPECT_EQ(v, 200.0);
+}
+
+TEST(TransferOnFakePort, AnyFailureStatusOfAWriteGivesTheStepCode) {
+  for (std::uint16_t writeStatus : {1, 2, 4}) {
+    test::FakePort port;
+    port.failFrom = 10;  // the write half of the 0x010 read-change-write
+    port.writeFailure = writeStatus;
+    ParameterRecords records;
+    EXPECT_EQ(Download(port, records, Record::kUser), 10);
+    ASSERT_EQ(port.log.size(), 11u);
+    EXPECT_TRUE(port.log.back().write);
+    EXPECT_EQ(port.log.back().address, 0x010);
+  }
 }
 
 }  // namespace
