@@ -7,11 +7,11 @@ library's one connection, KxError for a failed call, records as dataclasses."""
 from . import raw
 from .errors import KxError
 from .jobfile import is_job_file, read_job_file
-from .link import Link, lib_version, set_card_type
+from .link import Link, call, lib_version, set_card_type
 from .packing import pack_value, unpack_value
 from .records import JobDataItem, LibVersion, MachineStatus, RunInfo
 
 __all__ = [
-    "raw", "KxError", "Link", "lib_version", "set_card_type", "is_job_file", "read_job_file",
+    "raw", "KxError", "Link", "call", "lib_version", "set_card_type", "is_job_file", "read_job_file",
     "pack_value", "unpack_value", "JobDataItem", "LibVersion", "MachineStatus", "RunInfo",
 ]

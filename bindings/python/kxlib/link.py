@@ -25,6 +25,12 @@ def set_card_type(model_code: int) -> None:
     check("KX_SetCardType", raw.KX_SetCardType(model_code))
 
 
+def call(function: str, *args) -> None:
+    """Calls the KX_ function of that name and raises KxError unless it returns 0: the
+    short way to any function the Pythonic layer has no method for."""
+    check(function, getattr(raw, function)(*args))
+
+
 def _buffer(data: bytes):
     return (ctypes.c_uint8 * len(data)).from_buffer_copy(data)
 
@@ -181,4 +187,4 @@ class Link:
         return name.value.decode("latin-1")
 
 
-__all__ = ["Link", "KxError", "lib_version", "set_card_type"]
+__all__ = ["Link", "KxError", "call", "lib_version", "set_card_type"]
