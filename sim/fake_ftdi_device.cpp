@@ -26,36 +26,36 @@ class FakeFtdiDevice final : public platform::FtdiDevice {
   int SetDataCharacteristics(int dataBits, int stopBits, int parity) override {
     s_->calls.push_back(Call("line", {static_cast<unsigned long>(dataBits), static_cast<unsigned long>(stopBits),
                                       static_cast<unsigned long>(parity)}));
-    return 0;
+    return s_->settingResult;
   }
   int SetTransferSizes(unsigned inBytes, unsigned outBytes) override {
     s_->calls.push_back(Call("transfer", {inBytes, outBytes}));
-    return 0;
+    return s_->settingResult;
   }
   int SetTimeouts(unsigned readMs, unsigned writeMs) override {
     s_->calls.push_back(Call("timeouts", {readMs, writeMs}));
-    return 0;
+    return s_->settingResult;
   }
   int SetBaudRate(unsigned baud) override {
     s_->calls.push_back(Call("baud", {baud}));
-    return 0;
+    return s_->settingResult;
   }
   int Purge(unsigned mask) override {
     s_->calls.push_back(Call("purge", {mask}));
     if (mask & 1u) s_->pending.clear();
-    return 0;
+    return s_->settingResult;
   }
   int RaiseDtr() override {
     s_->calls.push_back("dtr");
-    return 0;
+    return s_->settingResult;
   }
   int RaiseRts() override {
     s_->calls.push_back("rts");
-    return 0;
+    return s_->settingResult;
   }
   int SetLatencyTimer(unsigned ms) override {
     s_->calls.push_back(Call("latency", {ms}));
-    return 0;
+    return s_->settingResult;
   }
 
   long Read(std::span<std::uint8_t> buffer) override {

@@ -20,6 +20,7 @@ struct FakeFtdiState {
   std::vector<std::string> calls;           // "open 0 0403 6001", "reset", "line 8 0 0", ...
   bool present = true;                      // false: no adapter to open
   int resetResult = 0;
+  int settingResult = 0;                    // what every other configuration call returns
   std::deque<std::size_t> readPieces;       // at most this many bytes per read (0: an empty read)
   std::int64_t emptyReadMs = 10;            // how long the driver waits when it has nothing
   std::vector<Bytes> written;               // frames, as the library wrote them

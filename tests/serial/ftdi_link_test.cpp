@@ -76,6 +76,13 @@ TEST_F(FtdiLinkTest, FailedResetClosesTheDevice) {
   EXPECT_FALSE(link::ProcessLink().IsOpen());
 }
 
+TEST_F(FtdiLinkTest, SettingsTheDeviceRefusesDoNotStopTheOpen) {
+  state_->settingResult = -1;
+  ASSERT_EQ(KX_Open(0, 0, nullptr), 0u);
+  std::uint8_t raw[5] = {};
+  EXPECT_EQ(KX_ReadParam(0x40, raw), 0u);
+}
+
 TEST_F(FtdiLinkTest, CloseClosesTheDeviceOnce) {
   Open();
   EXPECT_EQ(KX_Close(), 0u);
