@@ -45,8 +45,6 @@ constexpr ElementQueryRow kElementQueries[] = {
      [](const StoredElement& e) { return e.targetCount; }},
 };
 
-constexpr std::uint8_t Byte(DocumentSub s) { return static_cast<std::uint8_t>(s); }
-
 // Sends a long reply as the controller does: in datagrams of at most 1472 bytes.
 void ReplyInPieces(Exchange& ex, const wire::Message& reply) {
   for (std::size_t at = 0; at < reply.size(); at += wire::kChunkPiece) {
