@@ -31,6 +31,7 @@ class Mapper:
     def __init__(self, header: kxheader.Header):
         self.records = {r.name for r in header.records}
         self.callbacks = {c.name for c in header.callbacks}
+        self.aliases = header.aliases
 
     def _base(self, base: str, where: str) -> str:
         name = base[len("struct "):] if base.startswith("struct ") else base
@@ -41,6 +42,11 @@ class Mapper:
         raise kxheader.HeaderError(f"{where}: no ctypes form for type {base!r}")
 
     def type(self, ctype: kxheader.CType, where: str) -> str:
+        seen = set()
+        while ctype.base in self.aliases and ctype.base not in seen:
+            seen.add(ctype.base)
+            alias = self.aliases[ctype.base]
+            ctype = kxheader.CType(alias.base, alias.pointers + ctype.pointers, alias.const or ctype.const)
         base = ctype.base[len("struct "):] if ctype.base.startswith("struct ") else ctype.base
         if ctype.pointers == 0:
             if base == "void" and where.endswith("result"):
@@ -128,8 +134,10 @@ def main() -> int:
     try:
         text = render(kxheader.parse_file(args.header))
     except kxheader.HeaderError as e:
-        print(f"gen_python_raw: {args.header}: {e}", file=sys.stderr)
-        return 1
+        # The C build goes on; importing the binding (and so its tests) fails with the reason.
+        message = f"{Path(args.header).name}: {e}"
+        print(f"gen_python_raw: warning: {message}", file=sys.stderr)
+        text = f'"""Not written: the header could not be read."""\n\nraise ImportError({message!r})\n'
     out = Path(args.output)
     # Rewrite only on change, so the build does not redo what depends on it.
     if not out.exists() or out.read_text(encoding="utf-8") != text:

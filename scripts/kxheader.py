@@ -53,6 +53,7 @@ class Header:
     callbacks: list[Callback] = field(default_factory=list)
     records: list[Record] = field(default_factory=list)
     constants: dict[str, int] = field(default_factory=dict)
+    aliases: dict[str, CType] = field(default_factory=dict)  # typedef uint32_t KX_Foo; enums
 
     def export_names(self) -> list[str]:
         return [f.name for f in self.functions]
@@ -62,6 +63,8 @@ _COMMENTS = re.compile(r"/\*.*?\*/|//[^\n]*", re.S)
 _FUNCTION = re.compile(r"\bKX_API\s+([^;{}()]+?)\s*\bKX_CALL\s+(\w+)\s*\(([^()]*)\)\s*;")
 _CALLBACK = re.compile(r"\btypedef\s+([^;{}()]+?)\s*\(\s*KX_CALL\s*\*\s*(\w+)\s*\)\s*\(([^()]*)\)\s*;")
 _RECORD = re.compile(r"\btypedef\s+struct\s*(\w*)\s*\{([^{}]*)\}\s*(\w+)\s*;")
+_ALIAS = re.compile(r"\btypedef\s+((?:const\s+)?(?:unsigned\s+|signed\s+)?\w+(?:\s*\*)*)\s*\b(\w+)\s*;")
+_ENUM = re.compile(r"\btypedef\s+enum\s*\w*\s*\{([^{}]*)\}\s*(\w+)\s*;")
 _NUMERIC_DEFINE = re.compile(r"^\s*#\s*define\s+(KX_\w+)\s+\(?\s*((?:0[xX][0-9A-Fa-f]+|\d+))[uUlL]*\s*\)?\s*$", re.M)
 _DECLARATOR = re.compile(r"^(.*?)(\w+)\s*(?:\[\s*(\w+)\s*\])?$", re.S)
 
@@ -124,6 +127,20 @@ def parse(text: str) -> Header:
     for m in _NUMERIC_DEFINE.finditer(_COMMENTS.sub(" ", text)):
         header.constants[m.group(1)] = int(m.group(2), 0)
     body = _strip(text)
+    for m in _ALIAS.finditer(body):
+        header.aliases[m.group(2)] = parse_type(m.group(1))
+    for m in _ENUM.finditer(body):
+        # An enum crosses the interface as an int; its named values become constants.
+        header.aliases[m.group(2)] = CType("int")
+        next_value = 0
+        for item in m.group(1).split(","):
+            if not item.strip():
+                continue
+            name, _, value = item.partition("=")
+            if value.strip():
+                next_value = int(value.strip().rstrip("uUlL"), 0)
+            header.constants[name.strip()] = next_value
+            next_value += 1
     for m in _RECORD.finditer(body):
         name = m.group(3)
         fields = []
@@ -144,7 +161,7 @@ def parse(text: str) -> Header:
         raise HeaderError("declared more than once: " + ", ".join(duplicates))
     # A KX_ name the patterns above did not take is a declaration written some other way;
     # better to stop than to leave it out of the checks and the binding.
-    declared = set(names) | {c.name for c in header.callbacks} | {r.name for r in header.records}
+    declared = set(names) | {c.name for c in header.callbacks} | {r.name for r in header.records} | set(header.aliases)
     for m in re.finditer(r"\bKX_API\b[^;]*?\b(KX_\w+)\s*\(", body):
         if m.group(1) not in declared:
             raise HeaderError(f"cannot read the declaration of {m.group(1)}")

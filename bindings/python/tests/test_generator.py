@@ -64,6 +64,9 @@ KX_API uint16_t KX_CALL KX_Fill(KX_Pair* pair, char* name);
 KX_API int32_t KX_CALL KX_Walk(KX_Visit visit, void* user, uint32_t times);
 KX_API double KX_CALL KX_Half(double value, const char* unused);
 KX_API int8_t KX_CALL KX_Negative(void);
+typedef uint16_t KX_Count;
+typedef enum KX_Mode { KX_MODE_A, KX_MODE_B = 5, KX_MODE_C } KX_Mode;
+KX_API KX_Count KX_CALL KX_Twice(KX_Mode mode, KX_Count* out);
 """
 
 SAMPLE_SOURCE = r"""
@@ -82,6 +85,7 @@ int32_t KX_Walk(KX_Visit visit, void* user, uint32_t times) {
 }
 double KX_Half(double value, const char* unused) { (void)unused; return value / 2; }
 int8_t KX_Negative(void) { return -5; }
+KX_Count KX_Twice(KX_Mode mode, KX_Count* out) { *out = (KX_Count)(mode * 2); return 40000; }
 """
 
 
@@ -100,8 +104,8 @@ def test_generated_module_calls_a_library_built_from_the_same_header(tmp_path, m
     monkeypatch.syspath_prepend(str(tmp_path))
     raw = importlib.import_module("samplekx.raw")
 
-    assert raw.FUNCTIONS == ("KX_Sum", "KX_Fill", "KX_Walk", "KX_Half", "KX_Negative")
-    assert raw.KX_TAG_SIZE == 3
+    assert raw.FUNCTIONS == ("KX_Sum", "KX_Fill", "KX_Walk", "KX_Half", "KX_Negative", "KX_Twice")
+    assert (raw.KX_TAG_SIZE, raw.KX_MODE_A, raw.KX_MODE_B, raw.KX_MODE_C) == (3, 0, 5, 6)
     data = (ctypes.c_uint8 * 4)(200, 100, 50, 1)
     assert raw.KX_Sum(data, 4) == 351
     pair, name = raw.KX_Pair(), ctypes.create_string_buffer(16)
@@ -113,6 +117,9 @@ def test_generated_module_calls_a_library_built_from_the_same_header(tmp_path, m
     assert seen == [(1, 1234), (2, 1234), (3, 1234)]
     assert raw.KX_Half(5.0, None) == 2.5
     assert raw.KX_Negative() == -5
+    count = ctypes.c_uint16()
+    assert raw.KX_Twice(raw.KX_MODE_C, ctypes.byref(count)) == 40000
+    assert count.value == 12
 
 
 @pytest.mark.parametrize("text,complaint", [
@@ -124,3 +131,14 @@ def test_generated_module_calls_a_library_built_from_the_same_header(tmp_path, m
 def test_declarations_that_cannot_be_bound_stop_the_generator(text, complaint):
     with pytest.raises(kxheader.HeaderError, match=complaint):
         gen_python_raw.render(kxheader.parse(text))
+
+
+def test_an_unreadable_header_leaves_a_module_that_refuses_to_import(tmp_path):
+    header = tmp_path / "kxlib.h"
+    header.write_text("KX_API uint32_t KX_CALL KX_Bad(int (*f)(void));\n")
+    out = tmp_path / "raw.py"
+    run = subprocess.run([sys.executable, str(ROOT / "scripts" / "gen_python_raw.py"), "--header", str(header),
+                          "--output", str(out)], capture_output=True, text=True)
+    assert run.returncode == 0 and "KX_Bad" in run.stderr
+    with pytest.raises(ImportError, match="KX_Bad"):
+        exec(compile(out.read_text(), str(out), "exec"), {})
