@@ -10,15 +10,22 @@
 namespace kx::sim {
 namespace {
 
+// 0 for the catalogue queries that share the register command byte: their length
+// depends on the dialect, so they end, like other commands, at the next command or when
+// the line goes quiet.
 std::size_t RegisterCommandLength(std::uint8_t sub) {
   switch (static_cast<wire::RegisterOp>(sub)) {
     case wire::RegisterOp::kWrite:
     case wire::RegisterOp::kWriteExtended:
     case wire::RegisterOp::kWriteWide:
       return wire::kRegisterWriteLength;
-    default:
+    case wire::RegisterOp::kRead:
+    case wire::RegisterOp::kReadSecond:
+    case wire::RegisterOp::kReadWide:
+    case wire::RegisterOp::kReadExtended:
       return wire::kRegisterReadLength;
   }
+  return 0;
 }
 
 }  // namespace
@@ -26,12 +33,11 @@ std::size_t RegisterCommandLength(std::uint8_t sub) {
 std::optional<Bytes> SerialFramer::Next(bool quiet) {
   if (pending_.empty()) return std::nullopt;
   std::size_t cut = 0;
-  if (pending_[0] == wire::kRegisterFamily) {
-    if (pending_.size() >= 2) {
-      const std::size_t length = RegisterCommandLength(pending_[1]);
-      if (pending_.size() >= length) cut = length;
-    }
-  } else {
+  const bool registerFamily = pending_[0] == wire::kRegisterFamily;
+  const std::size_t length = registerFamily && pending_.size() >= 2 ? RegisterCommandLength(pending_[1]) : 0;
+  if (length != 0) {
+    if (pending_.size() >= length) cut = length;
+  } else if (!registerFamily || pending_.size() >= 2) {
     for (std::size_t i = 1; i < pending_.size() && cut == 0; ++i)
       if (pending_[i] == wire::kRegisterFamily) cut = i;
   }
