@@ -154,7 +154,14 @@ std::uint32_t Link::ReceiveExact(std::span<std::uint8_t> buffer) {
 
 std::uint32_t Link::ReadFixedReply(std::span<std::uint8_t> buffer) {
   if (buffer.empty()) return 1;
-  std::vector<std::uint8_t> scratch(std::max(buffer.size(), wire::kReplyBufferSize));
+  // A datagram is taken whole into the reply buffer, so that one too long is recognised.
+  std::array<std::uint8_t, wire::kReplyBufferSize> small;
+  std::vector<std::uint8_t> large;
+  std::span<std::uint8_t> scratch(small);
+  if (buffer.size() > small.size()) {
+    large.resize(buffer.size());
+    scratch = large;
+  }
   const Received got = ReceiveReply(scratch, buffer.size());
   if (!got.ok || got.length != buffer.size()) return 1;
   std::copy_n(scratch.begin(), buffer.size(), buffer.begin());
