@@ -1,7 +1,7 @@
 #include "composer/direct_sink.h"
 
 #include "link/link.h"
-#include "wire/scramble.h"
+#include "composer/scramble_table.h"
 
 namespace kx::composer {
 
@@ -14,8 +14,7 @@ bool DirectSink::SendBatch() {
 std::uint32_t DirectSink::Put(std::span<const std::uint8_t> clear, bool flush) {
   if (clear.size() > kCapacity) return 1;
   if (count_ + clear.size() > kCapacity && !SendBatch()) return 1;
-  std::uint8_t* out = buffer_.data() + count_;
-  for (const auto b : clear) *out++ = wire::ScrambleByte(b);
+  AppendScrambled(buffer_.data() + count_, clear);
   count_ += clear.size();
   if (flush && count_ > 0 && !SendBatch()) return 1;
   return 0;

@@ -1,7 +1,5 @@
 #include "composer/job_writer.h"
 
-#include <cstdlib>
-
 #include "link/link.h"
 
 namespace kx::composer {
@@ -10,11 +8,6 @@ using wire::JobCommandId;
 
 JobWriter::JobWriter(link::Link& link, JobFileOpener opener)
     : link_(&link), opener_(std::move(opener)), direct_(link) {}
-
-std::uint32_t JobWriter::Emit(std::span<const std::uint8_t> clear, bool flush) {
-  if (sinkIsFile_) return file_.IsOpen() ? file_.Put(clear, flush) : 1;
-  return direct_.Put(clear, flush);
-}
 
 std::uint32_t JobWriter::StartFile(const char* path) {
   firstMove_ = true;
@@ -39,33 +32,6 @@ std::uint32_t JobWriter::StartFile(const char* path) {
   return 0;
 }
 
-std::uint32_t JobWriter::Motion(double x, double y, bool line) {
-  const std::int32_t xum = wire::MicronsNearest(x);
-  const std::int32_t yum = wire::MicronsNearest(y);
-  // 64-bit: a 32-bit difference of far-apart positions could wrap into a small step.
-  const std::int64_t dx = static_cast<std::int64_t>(xum) - lastXum_;
-  const std::int64_t dy = static_cast<std::int64_t>(yum) - lastYum_;
-  lastXum_ = xum;
-  lastYum_ = yum;
-  if (line) lineLengthPending_ += static_cast<double>(std::llabs(dx)) + static_cast<double>(std::llabs(dy));
-
-  if (!line && firstMove_) {
-    firstMove_ = false;
-    return Write(JobCommandId::kMoveAbs, {xum, yum});
-  }
-  if (std::llabs(dx) < 8192 && std::llabs(dy) < 8192) {
-    if (dx != 0 && dy != 0)
-      return Write(line ? JobCommandId::kLineRel : JobCommandId::kMoveRel, {dx, dy});
-    if (dx != 0) return Write(line ? JobCommandId::kLineRelX : JobCommandId::kMoveRelX, {dx});
-    if (dy != 0) return Write(line ? JobCommandId::kLineRelY : JobCommandId::kMoveRelY, {dy});
-    return line ? 0 : Write(JobCommandId::kMoveRel, {0, 0});
-  }
-  return Write(line ? JobCommandId::kLineAbs : JobCommandId::kMoveAbs, {xum, yum});
-}
-
-std::uint32_t JobWriter::MoveTo(double x, double y) { return Motion(x, y, false); }
-std::uint32_t JobWriter::LineTo(double x, double y) { return Motion(x, y, true); }
-
 std::uint32_t JobWriter::SetProcessTopLeft(double x, double y) {
   return Write(JobCommandId::kProcessTopLeft, {wire::MicronsTruncated(x), wire::MicronsTruncated(y)});
 }
@@ -75,13 +41,13 @@ std::uint32_t JobWriter::SetProcessBottomRight(double x, double y) {
 }
 
 void JobWriter::CloseArray() {
-  lineLengthTotal_ += arrayMultiplier_ * lineLengthPending_;
+  lineLengthTotal_ += arrayMultiplier_ * static_cast<double>(lineLengthPending_);
   arrayMultiplier_ = 1.0;
   lineLengthPending_ = 0;
 }
 
 std::uint32_t JobWriter::FileEnd() {
-  lineLengthTotal_ += lineLengthPending_;
+  lineLengthTotal_ += static_cast<double>(lineLengthPending_);
   lineLengthPending_ = 0;
   const std::int32_t millimetres = wire::TruncToInt32(lineLengthTotal_ * 0.001);
   const std::uint32_t lengthStatus =

@@ -35,7 +35,10 @@ class JobWriter {
   // Hands one whole command in clear bytes to the sink of the job being composed.
   // 0; 1 in file mode without a file, for a command larger than the sink, or when the
   // sink fails.
-  std::uint32_t Emit(std::span<const std::uint8_t> clear, bool flush = false);
+  std::uint32_t Emit(std::span<const std::uint8_t> clear, bool flush = false) {
+    if (sinkIsFile_) return file_.IsOpen() ? file_.Put(clear, flush) : 1;
+    return direct_.Put(clear, flush);
+  }
   std::uint32_t Emit(const wire::JobCommandBytes& command, bool flush = false) {
     return Emit(command.View(), flush);
   }
@@ -44,14 +47,20 @@ class JobWriter {
                       std::uint8_t subBits = 0, bool flush = false) {
     return Emit(wire::EncodeJobCommand(id, values, subBits), flush);
   }
+  // As Write, for a command known at compile time (the hot paths).
+  template <wire::JobCommandId Id, typename... Values>
+  std::uint32_t Put(Values... values) {
+    return Emit(wire::EncodeJob<Id>(0, values...));
+  }
   // The largest command the current sink takes whole.
   std::size_t SinkCapacity() const { return sinkIsFile_ ? FileSink::kCapacity : DirectSink::kCapacity; }
 
   // ---- Job start and end, structure, motion ------------------------------------------
   // Null or empty `path`: direct mode. 0; 1 when the file cannot be created.
   std::uint32_t StartFile(const char* path);
-  std::uint32_t MoveTo(double x, double y);
-  std::uint32_t LineTo(double x, double y);
+  // Inline: they are the host's hot path.
+  std::uint32_t MoveTo(double x, double y) { return Motion<false>(x, y); }
+  std::uint32_t LineTo(double x, double y) { return Motion<true>(x, y); }
   std::uint32_t StartProcess() { return Write(wire::JobCommandId::kStartProcess); }
   std::uint32_t SetAbsProcess() { return Write(wire::JobCommandId::kAbsProcess); }
   std::uint32_t SetBlockEnd() { return Write(wire::JobCommandId::kBlockEnd); }
@@ -75,7 +84,7 @@ class JobWriter {
   bool SinkIsFile() const { return sinkIsFile_; }
   bool HasFile() const { return file_.IsOpen(); }
   bool FirstMove() const { return firstMove_; }
-  double LineLengthPending() const { return lineLengthPending_; }
+  double LineLengthPending() const { return static_cast<double>(lineLengthPending_); }
   double LineLengthTotal() const { return lineLengthTotal_; }
   double ArrayMultiplier() const { return arrayMultiplier_; }
   std::int32_t LastXum() const { return lastXum_; }
@@ -83,7 +92,8 @@ class JobWriter {
   std::size_t Buffered() const { return sinkIsFile_ ? file_.Buffered() : direct_.Buffered(); }
 
  private:
-  std::uint32_t Motion(double x, double y, bool line);
+  template <bool Line>
+  std::uint32_t Motion(double x, double y);
 
   link::Link* link_;
   JobFileOpener opener_;
@@ -93,11 +103,41 @@ class JobWriter {
   std::int32_t lastXum_ = 0;
   std::int32_t lastYum_ = 0;
   bool firstMove_ = true;
-  double lineLengthPending_ = 0;  // micrometres
-  double lineLengthTotal_ = 0;    // micrometres
+  std::int64_t lineLengthPending_ = 0;  // micrometres: whole steps, so counted exactly
+  double lineLengthTotal_ = 0;          // micrometres
   double arrayMultiplier_ = 1.0;
   std::array<double, kAxisSlots> axisTarget_{};
   std::array<bool, kAxisSlots> axisKnown_{};
 };
+
+template <bool Line>
+inline std::uint32_t JobWriter::Motion(double x, double y) {
+  using I = wire::JobCommandId;
+  const std::int32_t xum = wire::MicronsNearest(x);
+  const std::int32_t yum = wire::MicronsNearest(y);
+  // 64-bit: a 32-bit difference of far-apart positions could wrap into a small step.
+  const std::int64_t dx = static_cast<std::int64_t>(xum) - lastXum_;
+  const std::int64_t dy = static_cast<std::int64_t>(yum) - lastYum_;
+  lastXum_ = xum;
+  lastYum_ = yum;
+  const std::int64_t adx = dx < 0 ? -dx : dx;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
+  if constexpr (Line) lineLengthPending_ += adx + ady;
+
+  if constexpr (!Line) {
+    if (firstMove_) {
+      firstMove_ = false;
+      return Put<I::kMoveAbs>(xum, yum);
+    }
+  }
+  if (adx < 8192 && ady < 8192) {
+    if (dx != 0 && dy != 0) return Put<Line ? I::kLineRel : I::kMoveRel>(dx, dy);
+    if (dx != 0) return Put<Line ? I::kLineRelX : I::kMoveRelX>(dx);
+    if (dy != 0) return Put<Line ? I::kLineRelY : I::kMoveRelY>(dy);
+    if constexpr (Line) return 0;
+    return Put<I::kMoveRel>(0, 0);
+  }
+  return Put<Line ? I::kLineAbs : I::kMoveAbs>(xum, yum);
+}
 
 }  // namespace kx::composer

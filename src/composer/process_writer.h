@@ -2,10 +2,14 @@
 #pragma once
 
 #include "composer/job_writer.h"
+#include "link/link.h"
 
 namespace kx::composer {
 
 // In direct mode with its first-move flag set until the host starts a job.
-JobWriter& ProcessJobWriter();
+inline JobWriter& ProcessJobWriter() {
+  static JobWriter writer(link::ProcessLink());
+  return writer;
+}
 
 }  // namespace kx::composer

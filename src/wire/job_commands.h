@@ -292,17 +292,17 @@ static_assert([] {
 // Toward zero, saturated to 32 bits; not-a-number gives 0. (A plain cast of an out-of-range
 // double is undefined.)
 constexpr std::int32_t TruncToInt32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<std::int32_t>(v);  // false for NaN
+  if (v > 0) return std::numeric_limits<std::int32_t>::max();
+  if (v < 0) return std::numeric_limits<std::int32_t>::min();
+  return 0;
 }
 
-// Millimetres to micrometres, halves away from zero: v*1000 + 0.5*sign(v), truncated.
+// Millimetres to micrometres, halves away from zero: v*1000 + 0.5*sign(v), truncated
+// (adding +0.5 to 0 changes nothing once truncated).
 constexpr std::int32_t MicronsNearest(double mm) {
   const double v = mm * 1000.0;
-  const double half = v > 0 ? 0.5 : (v < 0 ? -0.5 : 0.0);
-  return TruncToInt32(v + half);
+  return TruncToInt32(v + (v < 0 ? -0.5 : 0.5));
 }
 
 // Millimetres to micrometres, toward zero.
@@ -421,6 +421,24 @@ constexpr JobCommandBytes EncodeJobCommand(JobCommandId id, std::initializer_lis
     if (i >= spec.argCount) break;
     n += PackJobArg(spec.args[i++].kind, v, &out.bytes[n]);
   }
+  out.size = static_cast<std::uint8_t>(n);
+  return out;
+}
+
+// As EncodeJobCommand, for a command known at compile time: the table is read while
+// compiling, so the hot paths (moves and lines) pay for the bytes only.
+template <JobCommandId Id, typename... Values>
+constexpr JobCommandBytes EncodeJob(std::uint8_t subBits, Values... values) {
+  constexpr const JobCommandSpec& spec = SpecOf(Id);
+  static_assert(sizeof...(Values) == spec.argCount, "one value per argument of the command");
+  static_assert(spec.length != 0, "flag information is built by EncodeFlagInfo");
+  JobCommandBytes out;
+  std::size_t n = 0;
+  out.bytes[n++] = spec.command;
+  if constexpr (spec.hasSub)
+    out.bytes[n++] = static_cast<std::uint8_t>((spec.sub & spec.subMask) | (subBits & ~spec.subMask & 0x7F));
+  std::size_t i = 0;
+  ((n += PackJobArg(spec.args[i++].kind, static_cast<std::int64_t>(values), &out.bytes[n])), ...);
   out.size = static_cast<std::uint8_t>(n);
   return out;
 }
