@@ -22,6 +22,7 @@ static int send_square(void) {
   static const double corners[][2] = {{20, 0}, {20, 20}, {0, 20}, {0, 0}};
   size_t i;
   if (!ok("KX_StrtWFile", KX_StrtWFile(NULL))) return 0;
+  if (!ok("KX_wStrtProcess", KX_wStrtProcess())) return 0;
   if (!ok("KX_wPListVel", KX_wPListVel(0, 100.0))) return 0;
   if (!ok("KX_wMoveTo", KX_wMoveTo(0, 0))) return 0;
   for (i = 0; i < sizeof corners / sizeof corners[0]; ++i)

@@ -14,6 +14,7 @@ import kxlib
 def send_square() -> None:
     """A 20 mm square at 100 mm per time unit on layer 0."""
     kxlib.call("KX_StrtWFile", None)
+    kxlib.call("KX_wStrtProcess")
     kxlib.call("KX_wPListVel", 0, 100.0)
     kxlib.call("KX_wMoveTo", 0.0, 0.0)
     for x, y in [(20, 0), (20, 20), (0, 20), (0, 0)]:
