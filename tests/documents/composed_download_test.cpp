@@ -99,6 +99,34 @@ TEST_P(ComposedDownload, DirectModeAndJobFileGiveTheSameDocument) {
   EXPECT_EQ(Bytes(flags, flags + length), (Bytes{9, 8, 7, 6, 5, 4, 0, 0}));
 }
 
+TEST_P(ComposedDownload, ARefusedBatchIsNotStoredAndItsResendIs) {
+  ASSERT_EQ(KX_StrtDownFile("RETRIED"), 0u);
+  TakeFrames();
+  ASSERT_EQ(KX_StrtWFile(nullptr), 0u);
+  ASSERT_EQ(KX_wMoveTo(0, 0), 0u);
+  int failures = 0;
+  for (int i = 1; i <= 1000; ++i) {
+    // Once two batches are down, the controller refuses the next one.
+    if (failures == 0 && Sim().Frames().size() == 2) {
+      sim::Faults faults;
+      faults.refuse = 1;
+      Sim().SetFaults(faults);
+    }
+    if (KX_wLineTo(i * 0.01, (i % 7) * 0.5) != 0) ++failures;
+  }
+  ASSERT_EQ(KX_wSetFileEnd(), 0u);
+  EXPECT_EQ(failures, 1);
+
+  // The third frame was refused; the composer sent the same batch again next.
+  const auto frames = TakeFrames();
+  ASSERT_GT(frames.size(), 4u);
+  EXPECT_EQ(frames[2], frames[3]);
+  Bytes accepted;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (i != 2) accepted.insert(accepted.end(), frames[i].begin(), frames[i].end());
+  EXPECT_EQ(ReadDocument(1), accepted);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ComposedDownload, ::testing::Values("M3", "M4", "M8"));
 
 }  // namespace
