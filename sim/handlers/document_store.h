@@ -1,6 +1,8 @@
 // The simulator as a document store: downloads become numbered documents with pages,
 // elements and flag information, and every catalogue request is answered in the dialect
-// the simulator's model uses for it.
+// the simulator's model uses for it. Between a name block and the end command every frame
+// is job data, whatever it starts with; a new name block abandons an unfinished download.
+// Deleting a document moves the later ones down a place.
 #pragma once
 
 #include <array>
