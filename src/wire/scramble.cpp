@@ -1,46 +1,45 @@
 #include "wire/scramble.h"
 
-#include <array>
+#include <cstring>
 
 namespace kx::wire {
 namespace {
 
-// A byte table per direction makes the whole-buffer forms one lookup per byte.
-struct Tables {
-  std::array<std::uint8_t, 256> forward{};
-  std::array<std::uint8_t, 256> backward{};
-};
+// Eight bytes at a time: the per-byte steps (swap bits 7 and 0, exclusive-or, add or
+// subtract one without carry between bytes) have word-wide forms, which scrambling a
+// large job file or firmware image needs to keep pace with copying it.
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kMiddle = 0x7E7E7E7E7E7E7E7EULL;
 
-constexpr Tables MakeTables(std::uint8_t key) {
-  Tables t;
-  for (int i = 0; i < 256; ++i) {
-    t.forward[static_cast<std::size_t>(i)] = ScrambleWith(key, static_cast<std::uint8_t>(i));
-    t.backward[static_cast<std::size_t>(i)] = UnscrambleWith(key, static_cast<std::uint8_t>(i));
-  }
-  return t;
+constexpr std::uint64_t SwapWord(std::uint64_t x) {
+  return (x & kMiddle) | ((x >> 7) & kOnes) | ((x & kOnes) << 7);
 }
 
-constexpr Tables kLinkTables = MakeTables(kLinkScrambleKey);
+constexpr std::uint64_t AddOneEach(std::uint64_t x) { return ((x & kLow7) + kOnes) ^ (x & kHigh); }
 
-void Apply(const std::array<std::uint8_t, 256>& table, std::span<std::uint8_t> bytes) {
-  for (auto& b : bytes) b = table[b];
+constexpr std::uint64_t SubOneEach(std::uint64_t x) { return ((x | kHigh) - kOnes) ^ (~x & kHigh); }
+
+template <bool kForward>
+void Apply(std::uint8_t key, std::span<std::uint8_t> bytes) {
+  const std::uint64_t keyWord = kOnes * key;
+  std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    w = kForward ? AddOneEach(SwapWord(w) ^ keyWord) : SwapWord(SubOneEach(w) ^ keyWord);
+    std::memcpy(p, &w, 8);
+  }
+  for (; n > 0; ++p, --n) *p = kForward ? ScrambleWith(key, *p) : UnscrambleWith(key, *p);
 }
 
 }  // namespace
 
-void LinkScramble(std::span<std::uint8_t> bytes) { Apply(kLinkTables.forward, bytes); }
-void LinkUnscramble(std::span<std::uint8_t> bytes) { Apply(kLinkTables.backward, bytes); }
-
-void ScrambleInPlace(std::uint8_t key, std::span<std::uint8_t> bytes) {
-  if (key == kLinkScrambleKey) return LinkScramble(bytes);
-  const Tables t = MakeTables(key);
-  Apply(t.forward, bytes);
-}
-
-void UnscrambleInPlace(std::uint8_t key, std::span<std::uint8_t> bytes) {
-  if (key == kLinkScrambleKey) return LinkUnscramble(bytes);
-  const Tables t = MakeTables(key);
-  Apply(t.backward, bytes);
-}
+void LinkScramble(std::span<std::uint8_t> bytes) { Apply<true>(kLinkScrambleKey, bytes); }
+void LinkUnscramble(std::span<std::uint8_t> bytes) { Apply<false>(kLinkScrambleKey, bytes); }
+void ScrambleInPlace(std::uint8_t key, std::span<std::uint8_t> bytes) { Apply<true>(key, bytes); }
+void UnscrambleInPlace(std::uint8_t key, std::span<std::uint8_t> bytes) { Apply<false>(key, bytes); }
 
 }  // namespace kx::wire

@@ -44,6 +44,22 @@ TEST(Scramble, BufferFormsMatchTheByteForms) {
   EXPECT_EQ(copy, bytes);
 }
 
+TEST(Scramble, WordFormsAgreeWithTheByteFormsForEveryKeyValueAndAlignment) {
+  std::vector<std::uint8_t> all(256 + 16);
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  for (int key : {0x00, 0x5A, 0x88, 0xFF}) {
+    const auto k = static_cast<std::uint8_t>(key);
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+      std::vector<std::uint8_t> bytes(all.begin() + static_cast<std::ptrdiff_t>(offset), all.end());
+      auto word = bytes;
+      ScrambleInPlace(k, word);
+      for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(word[i], ScrambleWith(k, bytes[i])) << key << " " << i;
+      UnscrambleInPlace(k, word);
+      ASSERT_EQ(word, bytes) << key;
+    }
+  }
+}
+
 struct Pack35Case {
   std::int64_t value;
   bool plain;
