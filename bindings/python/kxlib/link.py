@@ -4,6 +4,7 @@ back Python values and raise KxError where the C function returns a failure stat
 from __future__ import annotations
 
 import ctypes
+import datetime
 
 from . import raw
 from .errors import KxError, check
@@ -171,6 +172,52 @@ class Link:
         info = raw.RunInfo()
         check("KX_ReadRunInfo", raw.KX_ReadRunInfo(ctypes.byref(info)))
         return RunInfo.from_raw(info)
+
+    def system_time(self) -> datetime.datetime:
+        """The controller's clock, to the minute."""
+        self._live()
+        parts = [ctypes.c_uint16() for _ in range(5)]
+        check("KX_GetSystemTime", raw.KX_GetSystemTime(*(ctypes.byref(p) for p in parts)))
+        return datetime.datetime(*(p.value for p in parts))
+
+    def set_system_time(self, when: datetime.datetime) -> None:
+        self._live()
+        check("KX_SetSystemTime", raw.KX_SetSystemTime(when.year, when.month, when.day, when.hour, when.minute))
+
+    # ---- process control and board I/O -----------------------------------------------------
+
+    def stop(self) -> None:
+        self._live()
+        check("KX_StopProcess", raw.KX_StopProcess())
+
+    def pause(self) -> None:
+        self._live()
+        check("KX_PauseProcess", raw.KX_PauseProcess())
+
+    def resume(self) -> None:
+        self._live()
+        check("KX_RestoreProcess", raw.KX_RestoreProcess())
+
+    def home_xy(self) -> None:
+        self._live()
+        check("KX_HomeXY", raw.KX_HomeXY())
+
+    def board_inputs(self) -> int:
+        """The main board's input word, one bit per line."""
+        return self._word("KX_Board_GetInput")
+
+    def board_outputs(self) -> int:
+        return self._word("KX_Board_GetOutput")
+
+    def set_board_output(self, line: int, on: bool) -> None:
+        self._live()
+        check("KX_Board_Output", raw.KX_Board_Output(line, 1 if on else 0))
+
+    def _word(self, function: str) -> int:
+        self._live()
+        word = ctypes.c_uint32()
+        check(function, getattr(raw, function)(ctypes.byref(word)))
+        return word.value
 
     # ---- documents on the controller -------------------------------------------------------
 

@@ -1,6 +1,7 @@
 """The Pythonic layer against kxsim on loopback: opening, registers, status, failures."""
 
 import ctypes
+import datetime
 import os
 import re
 from pathlib import Path
@@ -142,3 +143,20 @@ def test_packing_refuses_what_does_not_fit():
             kxlib.pack_value(value)
     with pytest.raises(ValueError):
         kxlib.unpack_value(b"\0\0\0\0")
+
+
+def test_clock_outputs_and_process_control(start_sim):
+    with open_link(start_sim()) as link:
+        when = datetime.datetime(2031, 7, 4, 23, 59)
+        link.set_system_time(when)
+        assert link.system_time() == when
+        assert link.board_outputs() == 0
+        link.set_board_output(3, True)
+        link.set_board_output(5, True)
+        link.set_board_output(3, False)
+        assert link.board_outputs() == 1 << 5
+        assert link.board_inputs() == 0
+        assert link.run_info() == kxlib.RunInfo(position=(0.0, 0.0, 0.0), flags=(False,) * 8)
+        for command in (link.stop, link.pause, link.resume, link.home_xy):
+            command()
+
