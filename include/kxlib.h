@@ -491,6 +491,98 @@ KX_API uint16_t KX_CALL KX_GetMachinePara(int32_t id, double* value);
 /* Stores a parameter in the library's record (sent by the next download). 0; 3 for an
  * identifier that names no parameter or a value the parameter refuses (unchanged). */
 KX_API uint16_t KX_CALL KX_SetMachinePara(int32_t id, double value);
+/* Reads one parameter from the controller into the library's record and hands it out:
+ * per-axis offsets 3, 4 and 12 and the user parameters 0x1501, 0x1505, 0x1508. 0; 3 for
+ * any other identifier or a missing `value`; 0xFFFF when the read fails (both untouched). */
+KX_API uint16_t KX_CALL KX_GetMachineParaEx(int32_t id, double* value);
+/* Stores one of the parameters of KX_GetMachineParaEx and writes it to the controller at
+ * once. 0; 3 for another identifier or a value refused (nothing stored or sent); 0xFFFF
+ * when a read or write fails (the record keeps the new value). */
+KX_API uint16_t KX_CALL KX_SetMachineParaEx(int32_t id, double value);
+/* Reads any register: *value is set to 0, then to the register's value. 0; 1 failed. */
+KX_API uint16_t KX_CALL KX_GetMachineParaExx(uint16_t address, uint32_t* value);
+/* Writes any register. The write's status (0, 1, 2, 4). */
+KX_API uint16_t KX_CALL KX_SetMachineParaExx(uint16_t address, uint32_t value);
+/* Makes the controller take its parameters (rewrites 0x107 and 0x10B as read).
+ * 0 or the first failing step's status. */
+KX_API uint16_t KX_CALL KX_UpdateMachinePara(void);
+/* Switches the vision mode (bit 3 of 0x004), then KX_UpdateMachinePara. 0 or the first
+ * failing step's status. */
+KX_API uint16_t KX_CALL KX_SetVisionModeOn(void);
+KX_API uint16_t KX_CALL KX_SetVisionModeOff(void);
+/* Sets the position point in millimetres (sent in micrometres, rounded half away from
+ * zero), then KX_UpdateMachinePara. 0 or the first failing step's status. */
+KX_API uint16_t KX_CALL KX_SetPositionPoint(double x, double y);
+/* 0 and the position point in millimetres; the failing read's status (x is kept when
+ * only the read of y fails); 1 for a missing pointer. */
+KX_API uint16_t KX_CALL KX_GetPositionPoint(double* x, double* y);
+/* Event information 0..31. 0 and the value; 1 for a larger index (nothing sent), a
+ * missing pointer or a failed read (value untouched). */
+KX_API uint16_t KX_CALL KX_GetEventInfo(uint16_t index, uint32_t* value);
+/* Custom data word 0..24. The write's status; 1 for a larger index (nothing sent). */
+KX_API uint16_t KX_CALL KX_SetCustomData(uint16_t index, uint32_t value);
+/* 0 and custom data word 0..24; 1 for a larger index, a missing pointer or a failed
+ * read (value untouched). */
+KX_API uint16_t KX_CALL KX_GetCustomData(uint16_t index, uint32_t* value);
+
+/* Service counters, in the controller's own units. Getters: 0 and the value, or 1 (a
+ * failed read or a missing pointer; the value untouched). Setters: the write's status. */
+KX_API uint16_t KX_CALL KX_GetTotalOpenTime(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetTotalOpenTime(uint32_t value);
+KX_API uint16_t KX_CALL KX_GetTotalWorkTime(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetTotalWorkTime(uint32_t value);
+KX_API uint16_t KX_CALL KX_GetTotalWorkNum(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetTotalWorkNum(uint32_t value);
+KX_API uint16_t KX_CALL KX_GetPreWorkTime(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetPreWorkTime(uint32_t value);
+KX_API uint16_t KX_CALL KX_GetTotalLaserWorkTime(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetTotalLaserWorkTime(uint32_t value);
+KX_API uint16_t KX_CALL KX_GetWorkTime_BothLaser(uint32_t* value);
+KX_API uint16_t KX_CALL KX_GetWorkTime_Laser1(uint32_t* value);
+KX_API uint16_t KX_CALL KX_GetWorkTime_Laser2(uint32_t* value);
+KX_API uint16_t KX_CALL KX_GetTotalLaserWorkTime2(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetTotalLaserWorkTime2(uint32_t value);
+KX_API uint16_t KX_CALL KX_GetErrCounter(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetErrCounter(uint32_t value);
+/* As the getters above, but *value is set to 0 before the read. */
+KX_API uint16_t KX_CALL KX_GetTotalPDCNum(uint32_t* value);
+KX_API uint16_t KX_CALL KX_GetVendorID(uint32_t* value);
+KX_API uint16_t KX_CALL KX_SetVendorID(uint32_t value);
+KX_API uint16_t KX_CALL KX_Board_GetOutputConfig(uint32_t* value);
+KX_API uint16_t KX_CALL KX_Board_SetOutputConfig(uint32_t value);
+KX_API uint16_t KX_CALL KX_QueryProcessInterval(uint32_t* value);
+/* Feed repay in millimetres (thousandths on the wire). 0 and the value, or 1. */
+KX_API uint16_t KX_CALL KX_GetFeedRepay(double* value);
+/* The write's status. */
+KX_API uint16_t KX_CALL KX_SetFeedRepay(double value);
+/* The process feed length in millimetres. 0 and the value, or 1. */
+KX_API uint16_t KX_CALL KX_ReadProcessFeedLength(double* value);
+/* Work length of axis 1..4. 0 and the value; 1 for another axis (nothing sent), a
+ * missing pointer or a failed read. */
+KX_API uint16_t KX_CALL KX_GetTotalWorkLength(uint16_t axis, uint32_t* value);
+/* The write's status; 1 for an axis outside 1..4 (nothing sent). */
+KX_API uint16_t KX_CALL KX_SetTotalWorkLength(uint16_t axis, uint32_t value);
+/* Writes 0 to the work length of axes 1 to 4 in order. 0; 1 at the first failed write. */
+KX_API uint16_t KX_CALL KX_ZeroTotalWorkLength(void);
+/* The log's position word: both set to 0, then a = its high and b = its low 16 bits.
+ * 0; 1 when the read fails or a pointer is missing. */
+KX_API uint16_t KX_CALL KX_GetLogIndex(uint16_t* a, uint16_t* b);
+/* Log entry 0..255: date_time[6] = year (0..99), month, day, hour, minute, second, and
+ * the entry's signed event value. 0; 1 for a larger index (nothing sent), a missing
+ * pointer or a failed read (outputs untouched). */
+KX_API uint16_t KX_CALL KX_ReadLog(uint16_t index, uint16_t* date_time, int32_t* value);
+/* When a stored document last started / finished: date_time[6] = year, month, day,
+ * hour, minute, second as the controller keeps them. The index is limited (0 gives 1;
+ * above the catalogue gives its last document). 0; 1 when the read fails or date_time is
+ * missing (untouched). */
+KX_API uint16_t KX_CALL KX_GetFileStartTime(uint16_t index, uint16_t* date_time);
+KX_API uint16_t KX_CALL KX_GetFileFinishTime(uint16_t index, uint16_t* date_time);
+/* How often a stored document has run. *value is set to 0, then read; the index is
+ * limited to 1..99 (1..1119 on the large catalogues). 0; 1 failed (value 0). */
+KX_API uint16_t KX_CALL KX_GetDocumentWorkNum(uint16_t index, uint32_t* value);
+/* Presets a document's run count, the index limited as by KX_GetDocumentWorkNum. The
+ * write's status; 1 for a negative value (nothing sent). */
+KX_API uint16_t KX_CALL KX_SetDocumentWorkNum(uint16_t index, int32_t value);
 
 /* ---- Job file reading -------------------------------------------------------------- */
 

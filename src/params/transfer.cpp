@@ -66,6 +66,8 @@ TransferStep Step(StepKind kind, const Target& t, bool mergesRead = false) {
   return s;
 }
 
+}  // namespace
+
 double TakeField(const Target& t, std::uint32_t field) {
   switch (t.take) {
     case Take::kAsRead:
@@ -84,8 +86,6 @@ std::int64_t PutValue(const Target& t, double held) {
   if (t.put == Put::kOneIfNonzero) return held != 0 ? 1 : 0;
   return ToInt32(held);
 }
-
-}  // namespace
 
 TransferPlan BuildPlan(const FieldTable& table) {
   TransferPlan plan;

@@ -39,6 +39,12 @@ struct TransferPlan {
 };
 
 TransferPlan BuildPlan(const FieldTable& table);
+
+// The held value a FlagWord field gives on upload, and the integer a held value puts
+// into its field on download (both by the row's target).
+double TakeField(const Target& t, std::uint32_t field);
+std::int64_t PutValue(const Target& t, double held);
+
 // The plan of a table, built once.
 const TransferPlan& PlanOf(Record record);
 
