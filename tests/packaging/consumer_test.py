@@ -70,7 +70,7 @@ def stage(args) -> None:
     root = Path(args.stage)
     shutil.rmtree(root, ignore_errors=True)
     install = root / "install"
-    must(["cmake", "--install", args.build_dir, "--prefix", install, "--config", args.config])
+    must([args.cmake, "--install", args.build_dir, "--prefix", install, "--config", args.config])
     target = root / "moved"
     install.rename(target)
     # Any absolute path into the build or the first prefix would break the moved tree.
@@ -90,15 +90,18 @@ def cmake_consumer(args) -> None:
     flags = [f"-DCMAKE_C_COMPILER={args.cc}", f"-DCMAKE_C_FLAGS={args.cflags}",
              f"-DCMAKE_EXE_LINKER_FLAGS={args.ldflags}", f"-DCMAKE_PREFIX_PATH={prefix}",
              "-DCMAKE_BUILD_TYPE=Release"]
-    must(["cmake", "-S", ROOT / "examples" / "c", "-B", work / "build", *flags])
-    must(["cmake", "--build", work / "build"])
-    program = next(p for p in (work / "build").rglob("first_job*") if p.is_file() and os.access(p, os.X_OK))
+    must([args.cmake, "-S", ROOT / "examples" / "c", "-B", work / "build", *flags])
+    must([args.cmake, "--build", work / "build"])
+    names = ["first_job", "first_job.exe", "Release/first_job.exe"]
+    program = next((work / "build" / n for n in names if (work / "build" / n).is_file()), None)
+    if program is None:
+        raise SystemExit("the CMake build made no first_job program")
     with SimProcess(kxsim(prefix)) as sim:
         check_example_output(run([program, sim.address, "0"], timeout=60), args.version)
 
     probe = ROOT / "tests" / "packaging" / "version_probe"
     for wanted, accepted in (("0.1", True), (args.version, True), ("1.0", False)):
-        result = run(["cmake", "-S", probe, "-B", work / f"probe-{wanted}", f"-DWANTED={wanted}",
+        result = run([args.cmake, "-S", probe, "-B", work / f"probe-{wanted}", f"-DWANTED={wanted}",
                       f"-DEXPECTED={args.version}", f"-DCMAKE_PREFIX_PATH={prefix}"])
         if (result.returncode == 0) != accepted:
             raise SystemExit(f"find_package(kxlib {wanted}) {'failed' if accepted else 'was accepted'}")
@@ -154,6 +157,7 @@ def main() -> int:
     parser.add_argument("--build-dir")
     parser.add_argument("--config", default="")
     parser.add_argument("--version", default="")
+    parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--cc", default="cc")
     parser.add_argument("--cflags", default="")
     parser.add_argument("--ldflags", default="")
