@@ -101,6 +101,14 @@ const VectorCase kMotion[] = {
        return KX_wMoveTo(0, 0);
      },
      Cat({{0x88}, P35(100000), P35(100000), {0x88}, P35(0), P35(0)})},
+    // Positions beyond the 32-bit range saturate; their difference is taken without
+    // wrapping, so the step is not mistaken for a small one.
+    {"FarApartPositionsDoNotWrapIntoASmallStep",
+     [] {
+       KX_wMoveTo(1e12, 0);
+       return KX_wMoveTo(-1e12, 0);
+     },
+     Cat({{0x88}, P35(2147483647), P35(0), {0x88}, P35(-2147483647 - 1), P35(0)})},
     {"ProcessCornersAreTruncated",
      [] {
        KX_wSetProcessTopLeft(1.2349, -1.2349);

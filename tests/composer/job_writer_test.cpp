@@ -198,6 +198,15 @@ TEST_F(JobWriterTest, NewJobDropsTheUnfinishedOne) {
   EXPECT_EQ(clear[0], 0x88);
 }
 
+TEST_F(JobWriterTest, EmptyPathMeansDirectMode) {
+  ASSERT_EQ(writer_.StartFile("job"), 0u);
+  ASSERT_EQ(writer_.StartFile(""), 0u);
+  EXPECT_FALSE(writer_.SinkIsFile());
+  EXPECT_FALSE(writer_.HasFile());
+  EXPECT_EQ(writer_.StartProcess(), 0u);
+  EXPECT_EQ(writer_.Buffered(), 2u);
+}
+
 struct LengthCase {
   const char* name;
   void (*compose)(JobWriter& w);
