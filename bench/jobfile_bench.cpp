@@ -135,7 +135,7 @@ void BM_JobFileLoadAgainstBaseline(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       if (reader.Load(File().path) != 0) state.SkipWithError("load failed");
       load = std::min(load, Seconds(std::chrono::steady_clock::now() - start));
-      items = reader.List().Count();
+      items = reader.List().ItemCount();
       if (peakKnown && items > 0)
         perItem = static_cast<double>(StatusBytes("VmHWM") - before) / static_cast<double>(items);
       reader.Release();

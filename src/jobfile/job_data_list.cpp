@@ -9,24 +9,24 @@ void JobDataList::TrimReserve() {
 void JobDataList::Clear() {
   // Frees the storage too: a released list should not keep a large file's worth of items.
   std::vector<JobDataItem>().swap(items_);
-  position_ = kAtHead;
+  readingPosition_ = kAtHead;
 }
 
 bool JobDataList::GetFirst(JobDataItem& out) {
-  position_ = items_.empty() ? kAtHead : 0;
-  if (position_ == kAtHead) return false;
-  out = items_[position_];
+  readingPosition_ = items_.empty() ? kAtHead : 0;
+  if (readingPosition_ == kAtHead) return false;
+  out = items_[readingPosition_];
   return true;
 }
 
 bool JobDataList::GetNext(JobDataItem& out) {
-  const std::size_t next = position_ == kAtHead ? 0 : position_ + 1;
+  const std::size_t next = readingPosition_ == kAtHead ? 0 : readingPosition_ + 1;
   if (next >= items_.size()) {
-    position_ = kAtHead;
+    readingPosition_ = kAtHead;
     return false;
   }
-  position_ = next;
-  out = items_[position_];
+  readingPosition_ = next;
+  out = items_[readingPosition_];
   return true;
 }
 

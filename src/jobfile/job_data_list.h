@@ -19,7 +19,7 @@ class JobDataList {
   // The first append moves the position from the head to the new item; later ones do not.
   void Append(const JobDataItem& item) {
     items_.push_back(item);
-    if (position_ == kAtHead && items_.size() == 1) position_ = 0;
+    if (readingPosition_ == kAtHead && items_.size() == 1) readingPosition_ = 0;
   }
   // Room for `count` items without growing, so a load allocates once.
   void Reserve(std::size_t count) { items_.reserve(count); }
@@ -32,13 +32,13 @@ class JobDataList {
   // False (nothing copied, position on the head) when the next node is the head.
   bool GetNext(JobDataItem& out);
 
-  std::size_t Count() const { return items_.size(); }
-  std::size_t Position() const { return position_; }
+  std::size_t ItemCount() const { return items_.size(); }
+  std::size_t ReadingPosition() const { return readingPosition_; }
   const std::vector<JobDataItem>& Items() const { return items_; }
 
  private:
   std::vector<JobDataItem> items_;
-  std::size_t position_ = kAtHead;
+  std::size_t readingPosition_ = kAtHead;
 };
 
 }  // namespace kx::jobfile
