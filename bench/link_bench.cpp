@@ -1,119 +1,78 @@
-// Register round trips through the library against the simulator, beside a bare UDP
-// ping-pong of the same sizes on the same loopback; and the CPU a silent receive burns.
+// Round trips through the library against the simulator, each beside a bare ping-pong of
+// the same sizes on the same loopback in the same run; and the processor time a silent
+// receive burns.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <ctime>
-#include <thread>
+#include <functional>
 
+#include "bare_peers.h"
 #include "kxlib.h"
-#include "platform/socket.h"
 #include "simulator.h"
 
 namespace {
 
-using kx::platform::Endpoint;
+using Clock = std::chrono::steady_clock;
 
-// Answers each datagram with a one-byte acknowledgement and a nine-byte reply, as the
-// controller answers a register read, with no protocol work at all.
-class BareEcho {
- public:
-  explicit BareEcho(const Endpoint& at) : socket_(kx::platform::BindDatagramSocket(at)) {
-    thread_ = std::thread([this] {
-      std::uint8_t buffer[64];
-      const std::uint8_t ack[1] = {0x33};
-      const std::uint8_t reply[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-      while (running_) {
-        if (!socket_->WaitReadable(20)) continue;
-        const auto got = socket_->Receive(buffer);
-        if (got.result != kx::platform::IoResult::kOk) continue;
-        socket_->Send(ack, got.from);
-        socket_->Send(reply, got.from);
-      }
-    });
-  }
-  ~BareEcho() {
-    running_ = false;
-    thread_.join();
-  }
-
- private:
-  std::unique_ptr<kx::platform::Socket> socket_;
-  std::atomic<bool> running_{true};
-  std::thread thread_;
-};
-
-// Nanoseconds per bare round trip, measured on the spot.
-double BareRoundTripNs(int count) {
-  const Endpoint server{(127u << 24) | (201u << 16) | (7u << 8) | 9u, 50200};
-  BareEcho echo(server);
-  auto client = kx::platform::BindDatagramSocket(Endpoint{(127u << 24) | 1u, 0});
-  const std::uint8_t frame[6] = {0, 1, 2, 3, 4, 5};
-  std::uint8_t buffer[100];
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < count; ++i) {
-    client->Send(frame, server);
-    for (int got = 0; got < 2;) {
-      client->WaitReadable(1000);
-      if (client->Receive(buffer).result == kx::platform::IoResult::kOk) ++got;
-    }
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
-}
-
-void BM_BareUdpPingPong(benchmark::State& state) {
-  double ns = 0;
-  for (auto _ : state) ns = BareRoundTripNs(1000);
-  state.counters["ns_per_round_trip"] = ns;
-}
-BENCHMARK(BM_BareUdpPingPong)->Iterations(3)->UseRealTime();
-
-void RegisterReadRoundTrip(benchmark::State& state, bool stream) {
-  kx::sim::Simulator sim;
+// Opens the library's link to a fresh simulator; false (and the benchmark skipped) if not.
+bool OpenSimulator(benchmark::State& state, kx::sim::Simulator& sim, bool stream) {
   if (!sim.Start()) {
     state.SkipWithError("simulator did not start");
-    return;
+    return false;
   }
   KX_SetTCPOnOff(stream ? 1 : 0);
   KX_SetIPPort(1, 0);
   if (KX_Open(1, 0, sim.Address().c_str()) != 0) {
     state.SkipWithError("open failed");
-    return;
+    return false;
   }
-  const double bare = BareRoundTripNs(2000);
-  std::uint8_t raw[5];
-  const auto start = std::chrono::steady_clock::now();
+  return true;
+}
+
+void RoundTrips(benchmark::State& state, bool stream, const std::function<bool()>& call) {
+  kx::sim::Simulator sim;
+  if (!OpenSimulator(state, sim, stream)) return;
+  // A register read: four payload bytes out (six with the sum), one acknowledgement and
+  // nine reply bytes back.
+  const double bare = stream ? kx::bench::BareStreamRoundTripNs(2000, 4, 9) : kx::bench::BareUdpRoundTripNs(2000, 6, 9);
+  const auto start = Clock::now();
   for (auto _ : state) {
-    if (KX_ReadParam(0x221, raw) != 0) state.SkipWithError("read failed");
+    if (!call()) state.SkipWithError("call failed");
   }
-  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                     static_cast<double>(state.iterations());
-  state.counters["ns_per_round_trip"] = ns;
-  state.counters["bare_udp_ns"] = bare;
+  state.counters["ns_per_call"] = ns;
+  state.counters["bare_ns"] = bare;
   state.counters["ratio_to_bare"] = ns / bare;  // goal: at most 1.3
   KX_Close();
   KX_SetTCPOnOff(0);
 }
 
-void BM_RegisterReadUdp(benchmark::State& state) { RegisterReadRoundTrip(state, false); }
-void BM_RegisterReadStream(benchmark::State& state) { RegisterReadRoundTrip(state, true); }
+bool ReadRegister() {
+  std::uint8_t raw[5];
+  return KX_ReadParam(0x221, raw) == 0;
+}
+
+bool PollStatus() {
+  MachineStatus status;
+  return KX_GetMachineStauts(&status) == 0;
+}
+
+void BM_RegisterReadUdp(benchmark::State& state) { RoundTrips(state, false, ReadRegister); }
+void BM_RegisterReadStream(benchmark::State& state) { RoundTrips(state, true, ReadRegister); }
+void BM_StatusPollUdp(benchmark::State& state) { RoundTrips(state, false, PollStatus); }
+void BM_StatusPollStream(benchmark::State& state) { RoundTrips(state, true, PollStatus); }
 BENCHMARK(BM_RegisterReadUdp)->UseRealTime();
 BENCHMARK(BM_RegisterReadStream)->UseRealTime();
+BENCHMARK(BM_StatusPollUdp)->UseRealTime();
+BENCHMARK(BM_StatusPollStream)->UseRealTime();
 
 // A read from a silent controller waits its full second; the wait should cost next to
 // no processor time.
 void BM_SilentReceiveCpuShare(benchmark::State& state) {
   kx::sim::Simulator sim;
-  if (!sim.Start()) {
-    state.SkipWithError("simulator did not start");
-    return;
-  }
-  KX_SetIPPort(1, 0);
-  if (KX_Open(1, 0, sim.Address().c_str()) != 0) {
-    state.SkipWithError("open failed");
-    return;
-  }
+  if (!OpenSimulator(state, sim, false)) return;
   kx::sim::Faults silent;
   silent.silent = true;
   sim.SetFaults(silent);
@@ -122,12 +81,12 @@ void BM_SilentReceiveCpuShare(benchmark::State& state) {
   double wall = 0;
   for (auto _ : state) {
     const std::clock_t c0 = std::clock();
-    const auto w0 = std::chrono::steady_clock::now();
+    const auto w0 = Clock::now();
     benchmark::DoNotOptimize(KX_ReadParam(0x221, raw));
     cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    wall += std::chrono::duration<double>(Clock::now() - w0).count();
   }
-  state.counters["cpu_percent_of_wait"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  state.counters["cpu_percent_of_wait"] = wall > 0 ? 100.0 * cpu / wall : 0;  // goal: under 2
   KX_Close();
 }
 BENCHMARK(BM_SilentReceiveCpuShare)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,108 @@
+// Peers that answer with no protocol work at all: the baselines the library's round
+// trips are measured against, on the same loopback in the same run.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/socket.h"
+
+namespace kx::bench {
+
+inline platform::Endpoint Loopback(std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint16_t port) {
+  return platform::Endpoint{(127u << 24) | (static_cast<std::uint32_t>(b) << 16) | (static_cast<std::uint32_t>(c) << 8) | d,
+                            port};
+}
+
+// Answers each datagram with a one-byte acknowledgement and, when replyBytes > 0, a reply
+// of that length, as the controller answers a read.
+class BareUdpPeer {
+ public:
+  BareUdpPeer(const platform::Endpoint& at, std::size_t replyBytes)
+      : socket_(platform::BindDatagramSocket(at)), reply_(replyBytes, 0x11) {
+    thread_ = std::thread([this] {
+      std::vector<std::uint8_t> buffer(65536);
+      const std::uint8_t ack[1] = {0x33};
+      while (running_) {
+        if (!socket_->WaitReadable(20)) continue;
+        const auto got = socket_->Receive(buffer);
+        if (got.result != platform::IoResult::kOk) continue;
+        socket_->Send(ack, got.from);
+        if (!reply_.empty()) socket_->Send(reply_, got.from);
+      }
+    });
+  }
+  ~BareUdpPeer() {
+    running_ = false;
+    thread_.join();
+  }
+  bool Ok() const { return socket_ != nullptr; }
+
+ private:
+  std::unique_ptr<platform::Socket> socket_;
+  std::vector<std::uint8_t> reply_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+// Round trips of `frameBytes` out and an acknowledgement (plus `replyBytes`) back over UDP.
+inline double BareUdpRoundTripNs(int count, std::size_t frameBytes, std::size_t replyBytes) {
+  const auto server = Loopback(201, 7, 9, 50200);
+  BareUdpPeer peer(server, replyBytes);
+  auto client = platform::BindDatagramSocket(Loopback(0, 0, 1, 0));
+  const std::vector<std::uint8_t> frame(frameBytes, 0x22);
+  std::vector<std::uint8_t> buffer(65536);
+  const int expected = replyBytes > 0 ? 2 : 1;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i) {
+    client->Send(frame, server);
+    for (int got = 0; got < expected;) {
+      client->WaitReadable(1000);
+      if (client->Receive(buffer).result == platform::IoResult::kOk) ++got;
+    }
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
+}
+
+// The same over a stream connection: the acknowledgement and the reply come as bytes.
+inline double BareStreamRoundTripNs(int count, std::size_t frameBytes, std::size_t replyBytes) {
+  const auto at = Loopback(201, 7, 10, 50200);
+  auto listener = platform::ListenStream(at);
+  std::atomic<bool> running{true};
+  std::thread server([&] {
+    if (!listener->WaitAcceptable(2000)) return;
+    auto connection = listener->Accept();
+    std::vector<std::uint8_t> buffer(65536);
+    std::vector<std::uint8_t> answer(1 + replyBytes, 0x11);
+    while (running) {
+      if (!connection->WaitReadable(20)) continue;
+      const auto got = connection->Receive(buffer);
+      if (got.result != platform::IoResult::kOk) break;
+      connection->Send(std::span(answer.data(), 1), {});
+      if (replyBytes > 0) connection->Send(std::span(answer.data() + 1, replyBytes), {});
+    }
+  });
+  auto client = platform::ConnectStreamSocket(at, 1000);
+  const std::vector<std::uint8_t> frame(frameBytes, 0x22);
+  std::vector<std::uint8_t> buffer(65536);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i) {
+    client->Send(frame, {});
+    for (std::size_t got = 0; got < 1 + replyBytes;) {
+      client->WaitReadable(1000);
+      const auto r = client->Receive(buffer);
+      if (r.result == platform::IoResult::kOk) got += r.length;
+    }
+  }
+  const double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
+  running = false;
+  client.reset();
+  server.join();
+  return ns;
+}
+
+}  // namespace kx::bench

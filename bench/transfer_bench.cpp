@@ -1,0 +1,139 @@
+// Whole exchanges through the library against the simulator, each beside the bare round
+// trips they are made of: parameter record transfers, direct-mode streaming of a job, and
+// a firmware transfer against its floor of pauses.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "bare_peers.h"
+#include "kxlib.h"
+#include "platform/files.h"
+#include "simulator.h"
+#include "wire/file_scramble.h"
+#include "wire/update_formats.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool OpenSimulator(benchmark::State& state, kx::sim::Simulator& sim, bool stream) {
+  if (!sim.Start()) {
+    state.SkipWithError("simulator did not start");
+    return false;
+  }
+  KX_SetTCPOnOff(stream ? 1 : 0);
+  KX_SetIPPort(1, 0);
+  if (KX_Open(1, 0, sim.Address().c_str()) != 0) {
+    state.SkipWithError("open failed");
+    return false;
+  }
+  return true;
+}
+
+// A record transfer is `steps` round trips; its baseline is as many bare ones.
+void RecordTransfer(benchmark::State& state, bool stream, std::uint16_t (*transfer)(), int steps,
+                    std::size_t frameBytes, std::size_t replyBytes) {
+  kx::sim::Simulator sim;
+  if (!OpenSimulator(state, sim, stream)) return;
+  const double bareNs = stream ? kx::bench::BareStreamRoundTripNs(steps * 20, frameBytes, replyBytes)
+                               : kx::bench::BareUdpRoundTripNs(steps * 20, frameBytes, replyBytes);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (transfer() != 0) state.SkipWithError("transfer failed");
+    seconds += SecondsSince(start);
+  }
+  const double perTransfer = seconds / static_cast<double>(state.iterations());
+  state.counters["transfer_ms"] = perTransfer * 1e3;
+  state.counters["bare_ms"] = bareNs * steps / 1e6;
+  state.counters["ratio_to_bare"] = perTransfer * 1e9 / (bareNs * steps);  // goal: at most 1.3
+  KX_Close();
+  KX_SetTCPOnOff(0);
+}
+
+// Reads: four payload bytes out, an acknowledgement and nine bytes back; writes: fourteen
+// payload bytes out, an acknowledgement back.
+void BM_UserRecordUploadUdp(benchmark::State& s) { RecordTransfer(s, false, KX_UploadUserPara, 62, 6, 9); }
+void BM_UserRecordUploadStream(benchmark::State& s) { RecordTransfer(s, true, KX_UploadUserPara, 62, 4, 9); }
+void BM_VendorRecordDownloadUdp(benchmark::State& s) { RecordTransfer(s, false, KX_DownloadVendorPara, 119, 16, 0); }
+void BM_VendorRecordDownloadStream(benchmark::State& s) { RecordTransfer(s, true, KX_DownloadVendorPara, 119, 14, 0); }
+BENCHMARK(BM_UserRecordUploadUdp)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserRecordUploadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VendorRecordDownloadUdp)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VendorRecordDownloadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Ten megabytes of relative lines composed straight down the link, beside stop-and-wait of
+// 1000-byte datagrams with the same acknowledgements.
+void BM_DirectModeStreaming(benchmark::State& state) {
+  constexpr std::size_t kJobBytes = 10u << 20;
+  constexpr int kLines = static_cast<int>(kJobBytes / 5);  // A9 dx dy: five bytes each
+  kx::sim::Simulator sim;
+  if (!OpenSimulator(state, sim, false)) return;
+  const double bareNs = kx::bench::BareUdpRoundTripNs(static_cast<int>(kJobBytes / 1000), 1002, 0);
+  double seconds = 0;
+  for (auto _ : state) {
+    sim.ClearFrames();
+    const auto start = Clock::now();
+    bool ok = KX_StrtWFile(nullptr) == 0;
+    double x = 0;
+    for (int i = 0; ok && i < kLines; ++i) {
+      x += (i & 1) ? 0.5 : -0.25;
+      ok = KX_wLineTo(x, x) == 0;
+    }
+    ok = ok && KX_wSetFileEnd() == 0;
+    seconds += SecondsSince(start);
+    if (!ok) state.SkipWithError("composing failed");
+  }
+  const double perJob = seconds / static_cast<double>(state.iterations());
+  const double bareSeconds = bareNs * (kJobBytes / 1000) / 1e9;
+  state.counters["job_s"] = perJob;
+  state.counters["stop_and_wait_s"] = bareSeconds;
+  state.counters["throughput_ratio"] = bareSeconds / perJob;  // goal: at least 0.9
+  KX_Close();
+}
+BENCHMARK(BM_DirectModeStreaming)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A firmware image of kind 1: 513 pieces with 10 ms pauses and the final second.
+void BM_FirmwareTransferKind1(benchmark::State& state) {
+  kx::sim::Simulator sim;
+  if (!OpenSimulator(state, sim, false)) return;
+  std::vector<std::uint8_t> body(200000);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  kx::wire::UpdateHeader header = kx::wire::DefaultUpdateHeader();
+  header.fileSize = static_cast<std::uint32_t>(kx::wire::kUpdateHeaderSize + body.size());
+  header.bodySum = kx::wire::ByteSum(body);
+  header.imageKind = 1;
+  header.boardIds.fill(0);
+  header.boardIds[0] = 0x2F31;
+  header.boardIdCount = 1;
+  auto file = kx::wire::EncodeUpdateHeader(header);
+  file.insert(file.end(), body.begin(), body.end());
+  kx::wire::FileScramble(file);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kxlib-bench-" + std::to_string(std::random_device{}()) + ".upd"))
+          .string();
+  kx::platform::OutputFile out;
+  if (!out.Create(path) || !out.Write(file) || !out.Close()) {
+    state.SkipWithError("cannot write the update file");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (KX_Upgrade(path.c_str()) != 0) state.SkipWithError("transfer failed");
+    seconds += SecondsSince(start);
+  }
+  kx::platform::RemoveFile(path);
+  const double floor = 513 * 0.010 + 1.0;
+  state.counters["transfer_s"] = seconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_floor"] = seconds / static_cast<double>(state.iterations()) / floor;  // goal: at most 1.05
+  KX_Close();
+}
+BENCHMARK(BM_FirmwareTransferKind1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
