@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "job_file_fixtures.h"
+#include "jobfile/job_file_reader.h"
 
 namespace kx::test {
 namespace {
@@ -127,6 +128,25 @@ TEST_F(LoadTest, SuccessfulLoadReplacesItems) {
   EXPECT_EQ(items[0].kind, 0);
   EXPECT_EQ(items[0].valueCount, 1);
   EXPECT_DOUBLE_EQ(items[0].values[0], 1);
+}
+
+// Items are reserved in one piece for the commands that may give one; what no item came
+// of is given back.
+TEST_F(LoadTest, StorageFollowsTheItemsNotTheCommands) {
+  struct Case {
+    const char* name;
+    Bytes filler;
+  };
+  const Case cases[] = {{"ElementFlags", {0xF0}}, {"OtherPowerSub", {0xC6, 0x03, 0x00, 0x00}}};
+  for (const auto& c : cases) {
+    Bytes clear = kStart;
+    for (int i = 0; i < 20000; ++i) clear.insert(clear.end(), c.filler.begin(), c.filler.end());
+    clear.push_back(0xD7);
+    jobfile::JobFileReader reader;
+    ASSERT_EQ(reader.Load(Job("filler.u", clear)), 0) << c.name;
+    EXPECT_EQ(reader.List().ItemCount(), 2u) << c.name;
+    EXPECT_LE(reader.List().Items().capacity(), 4u) << c.name;
+  }
 }
 
 class WalkTest : public LoadTest {
