@@ -1,13 +1,17 @@
 // Composing a job file of 10 million short moves and lines through the exported
 // functions, beside writing the same (already scrambled) bytes with plain buffered
-// writes: the same command pieces appended to a buffer of the file sink's block size
-// (10000 bytes) and written to the same kind of file. Goal: composing costs at most 1.5
-// times the plain write. Each side runs three times, alternately; the best run counts,
-// so that a busy machine disturbs the ratio less.
+// writes, command by command. Goal: composing costs at most 1.5 times the plain write.
+// Two plain writers: `ratio` is against the strictest floor, the pieces copied into a
+// buffer of the file sink's block size (10000 bytes) and written to the same kind of file
+// (flushed to the device at the end, as the job file is); `ratio_stdio` is against the
+// C library's buffered stream, one fwrite per command (closed without a device flush).
+// Each side runs three times, alternately; the best run counts, so that a busy machine
+// disturbs the ratios less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -79,11 +83,25 @@ bool PlainWrite(const std::string& path, const std::vector<std::uint8_t>& image,
   return out.Write(std::span(buffer.data(), used)) && out.Close();
 }
 
+bool StdioWrite(const std::string& path, const std::vector<std::uint8_t>& image,
+                const std::vector<std::uint8_t>& pieces) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const std::uint8_t* next = image.data();
+  bool ok = true;
+  for (const auto n : pieces) {
+    ok = std::fwrite(next, 1, n, out) == n && ok;
+    next += n;
+  }
+  return std::fclose(out) == 0 && ok;
+}
+
 void BM_ComposeVersusPlainWrite(benchmark::State& state) {
   const std::string composed = TempPath("-composed.u");
   const std::string plain = TempPath("-plain.u");
   double composeSeconds = 1e9;
   double plainSeconds = 1e9;
+  double stdioSeconds = 1e9;
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (int round = 0; round < 3; ++round) {
@@ -99,12 +117,18 @@ void BM_ComposeVersusPlainWrite(benchmark::State& state) {
       const auto t1 = std::chrono::steady_clock::now();
       if (!PlainWrite(plain, *image, pieces)) state.SkipWithError("plain write failed");
       plainSeconds = std::min(plainSeconds, Seconds(std::chrono::steady_clock::now() - t1));
+
+      const auto t2 = std::chrono::steady_clock::now();
+      if (!StdioWrite(plain, *image, pieces)) state.SkipWithError("stdio write failed");
+      stdioSeconds = std::min(stdioSeconds, Seconds(std::chrono::steady_clock::now() - t2));
     }
   }
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["compose_s"] = composeSeconds;
   state.counters["plain_s"] = plainSeconds;
+  state.counters["stdio_s"] = stdioSeconds;
   state.counters["ratio"] = composeSeconds / plainSeconds;
+  state.counters["ratio_stdio"] = composeSeconds / stdioSeconds;
   std::filesystem::remove(composed);
   std::filesystem::remove(plain);
 }
