@@ -6,6 +6,7 @@
 #include <string>
 
 #include "handlers/document_store.h"
+#include "handlers/service_records.h"
 #include "kxlib.h"
 #include "register_log.h"
 #include "wire/param_records.h"
@@ -63,6 +64,21 @@ TEST_P(Records, FileTimesComeFromTheModelsRegister) {
     ASSERT_EQ(status, 0) << c.model << " " << c.index;
     EXPECT_EQ(Sent(), std::vector<Op>{Read(c.reg)}) << c.model << " " << c.finish << " " << c.index;
     EXPECT_EQ(DateTime6(std::to_array(dt)), wire::SplitTimeStamp32(stamp)) << c.model << " " << c.index;
+  }
+}
+
+TEST_P(Records, PresetTimesReadBack) {
+  Start(GetParam());
+  const DateTime6 started{26, 12, 24, 18, 30, 0};
+  const DateTime6 finished{26, 12, 25, 7, 45, 12};
+  for (std::uint16_t index : {1, 7, 99}) {
+    sim::SetDocumentTime(Sim(), wire::DocumentTime::kStart, index, started);
+    sim::SetDocumentTime(Sim(), wire::DocumentTime::kFinish, index, finished);
+    std::uint16_t dt[6] = {};
+    ASSERT_EQ(KX_GetFileStartTime(index, dt), 0) << index;
+    EXPECT_EQ(DateTime6(std::to_array(dt)), started) << index;
+    ASSERT_EQ(KX_GetFileFinishTime(index, dt), 0) << index;
+    EXPECT_EQ(DateTime6(std::to_array(dt)), finished) << index;
   }
 }
 

@@ -2,6 +2,7 @@
 // wide register read, and the log's position word.
 #include <gtest/gtest.h>
 
+#include "handlers/service_records.h"
 #include "kxlib.h"
 #include "register_log.h"
 #include "wire/param_records.h"
@@ -62,7 +63,7 @@ using Log = Session;
 TEST_F(Log, EntriesAreReadWithTheWideRead) {
   Start();
   Sim().SetWideRegister(0x900, wire::LogRecordBytes({0x249631D9, 0xFFFFFF59}));
-  Sim().SetWideRegister(0x9FF, wire::LogRecordBytes(wire::BuildLogRecord({26, 3, 15, 8, 5, 9}, 1234)));
+  sim::SetLogEntry(Sim(), 255, {26, 3, 15, 8, 5, 9}, 1234);
   std::uint16_t dt[6] = {};
   int32_t event = 0;
   ASSERT_EQ(KX_ReadLog(0, dt, &event), 0);
