@@ -138,7 +138,10 @@ def parse(text: str) -> Header:
                 continue
             name, _, value = item.partition("=")
             if value.strip():
-                next_value = int(value.strip().rstrip("uUlL"), 0)
+                try:
+                    next_value = int(value.strip().rstrip("uUlL"), 0)
+                except ValueError:
+                    raise HeaderError(f"enum value {value.strip()!r} of {name.strip()} is not a plain number")
             header.constants[name.strip()] = next_value
             next_value += 1
     for m in _RECORD.finditer(body):

@@ -127,6 +127,7 @@ def test_generated_module_calls_a_library_built_from_the_same_header(tmp_path, m
     ("KX_API uint32_t KX_CALL KX_B(int (*f)(void));", "KX_B"),
     ("KX_API uint32_t KX_CALL KX_C(struct Unknown* p);", "Unknown"),
     ("typedef struct KX_R { uint32_t v[KX_NOT_DEFINED]; } KX_R;", "KX_NOT_DEFINED"),
+    ("typedef enum KX_E { KX_E_A = 1 << 2 } KX_E;", "KX_E_A"),
 ])
 def test_declarations_that_cannot_be_bound_stop_the_generator(text, complaint):
     with pytest.raises(kxheader.HeaderError, match=complaint):
