@@ -6,9 +6,9 @@ std::size_t EncodeFlagInfo(std::span<const std::uint8_t> data, std::span<std::ui
   const std::size_t words = FlagInfoWords(data.size());
   const std::size_t length = FlagInfoCommandLength(data.size());
   if (out.size() < length) return 0;
-  const JobCommandSpec& spec = SpecOf(JobCommandId::kFlagInfo);
-  out[0] = spec.command;
-  out[1] = spec.sub;
+  const JobCommandSpec& row = SpecOf(JobCommandId::kFlagInfo);
+  out[0] = row.command;
+  out[1] = row.sub;
   const auto count = Pack14(static_cast<std::uint32_t>(5 * words));
   out[2] = count[0];
   out[3] = count[1];
@@ -26,12 +26,12 @@ std::size_t EncodeFlagInfo(std::span<const std::uint8_t> data, std::span<std::ui
 
 namespace {
 
-bool SubMatches(const JobCommandSpec& spec, std::uint8_t sub) {
-  return (sub & spec.subMask) == (spec.sub & spec.subMask);
+bool SubMatches(const JobCommandSpec& row, std::uint8_t sub) {
+  return (sub & row.subMask) == (row.sub & row.subMask);
 }
 
-bool LengthMatches(const JobCommandSpec& spec, std::span<const std::uint8_t> command) {
-  if (spec.length != 0) return command.size() == spec.length;
+bool LengthMatches(const JobCommandSpec& row, std::span<const std::uint8_t> command) {
+  if (row.length != 0) return command.size() == row.length;
   // Flag information: the count field says how many data bytes follow it.
   if (command.size() < 4) return false;
   return command.size() == 4u + Unpack14(command[2], command[3]);
@@ -41,20 +41,20 @@ bool LengthMatches(const JobCommandSpec& spec, std::span<const std::uint8_t> com
 
 const JobCommandSpec* FindJobCommand(std::span<const std::uint8_t> command) {
   if (command.empty()) return nullptr;
-  for (const auto& spec : kJobCommands) {
-    if (spec.command != command[0]) continue;
-    if (spec.hasSub && (command.size() < 2 || !SubMatches(spec, command[1]))) continue;
-    if (LengthMatches(spec, command)) return &spec;
+  for (const auto& row : kJobCommands) {
+    if (row.command != command[0]) continue;
+    if (row.hasSub && (command.size() < 2 || !SubMatches(row, command[1]))) continue;
+    if (LengthMatches(row, command)) return &row;
   }
   return nullptr;
 }
 
-std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& spec,
+std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& row,
                                                     std::span<const std::uint8_t> command) {
   std::array<std::int64_t, kMaxJobArgs> values{};
-  std::size_t at = spec.hasSub ? 2 : 1;
-  for (std::size_t i = 0; i < spec.argCount; ++i) {
-    const JobArg kind = spec.args[i].kind;
+  std::size_t at = row.hasSub ? 2 : 1;
+  for (std::size_t i = 0; i < row.argCount; ++i) {
+    const JobArg kind = row.args[i].kind;
     const std::size_t width = kind == JobArg::kByte || kind == JobArg::kFlags ? 1
                               : kind == JobArg::kPacked35 || kind == JobArg::kTextWord ? 5
                                                                                         : 2;

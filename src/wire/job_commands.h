@@ -410,16 +410,16 @@ constexpr std::size_t PackJobArg(JobArg kind, std::int64_t value, std::uint8_t* 
 // axis code, or the whole sub-command of the axis families).
 constexpr JobCommandBytes EncodeJobCommand(JobCommandId id, std::initializer_list<std::int64_t> values,
                                            std::uint8_t subBits = 0) {
-  const JobCommandSpec& spec = SpecOf(id);
+  const JobCommandSpec& row = SpecOf(id);
   JobCommandBytes out;
   std::size_t n = 0;
-  out.bytes[n++] = spec.command;
-  if (spec.hasSub)
-    out.bytes[n++] = static_cast<std::uint8_t>((spec.sub & spec.subMask) | (subBits & ~spec.subMask & 0x7F));
+  out.bytes[n++] = row.command;
+  if (row.hasSub)
+    out.bytes[n++] = static_cast<std::uint8_t>((row.sub & row.subMask) | (subBits & ~row.subMask & 0x7F));
   std::size_t i = 0;
   for (const auto v : values) {
-    if (i >= spec.argCount) break;
-    n += PackJobArg(spec.args[i++].kind, v, &out.bytes[n]);
+    if (i >= row.argCount) break;
+    n += PackJobArg(row.args[i++].kind, v, &out.bytes[n]);
   }
   out.size = static_cast<std::uint8_t>(n);
   return out;
@@ -429,16 +429,16 @@ constexpr JobCommandBytes EncodeJobCommand(JobCommandId id, std::initializer_lis
 // compiling, so the hot paths (moves and lines) pay for the bytes only.
 template <JobCommandId Id, typename... Values>
 constexpr JobCommandBytes EncodeJob(std::uint8_t subBits, Values... values) {
-  constexpr const JobCommandSpec& spec = SpecOf(Id);
-  static_assert(sizeof...(Values) == spec.argCount, "one value per argument of the command");
-  static_assert(spec.length != 0, "flag information is built by EncodeFlagInfo");
+  constexpr const JobCommandSpec& row = SpecOf(Id);
+  static_assert(sizeof...(Values) == row.argCount, "one value per argument of the command");
+  static_assert(row.length != 0, "flag information is built by EncodeFlagInfo");
   JobCommandBytes out;
   std::size_t n = 0;
-  out.bytes[n++] = spec.command;
-  if constexpr (spec.hasSub)
-    out.bytes[n++] = static_cast<std::uint8_t>((spec.sub & spec.subMask) | (subBits & ~spec.subMask & 0x7F));
+  out.bytes[n++] = row.command;
+  if constexpr (row.hasSub)
+    out.bytes[n++] = static_cast<std::uint8_t>((row.sub & row.subMask) | (subBits & ~row.subMask & 0x7F));
   std::size_t i = 0;
-  ((n += PackJobArg(spec.args[i++].kind, static_cast<std::int64_t>(values), &out.bytes[n])), ...);
+  ((n += PackJobArg(row.args[i++].kind, static_cast<std::int64_t>(values), &out.bytes[n])), ...);
   out.size = static_cast<std::uint8_t>(n);
   return out;
 }
@@ -459,7 +459,7 @@ const JobCommandSpec* FindJobCommand(std::span<const std::uint8_t> command);
 // they are, Packed14 unsigned, signed 14-bit values sign-extended, Packed35 and text words
 // as 32-bit values (signed). Flag information gives its byte count only; its words are
 // read with FlagInfoWord.
-std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& spec,
+std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& row,
                                                     std::span<const std::uint8_t> command);
 // Word `index` of a flag information command.
 std::uint32_t FlagInfoWord(std::span<const std::uint8_t> command, std::size_t index);

@@ -26,20 +26,20 @@ std::size_t ArgWidth(JobArg kind) {
 // Every fixed-length row's declared length is its command bytes plus its arguments, and
 // no two rows accept the same bytes.
 TEST(JobCommandTable, LengthsAddUpAndRowsAreDistinct) {
-  for (const auto& spec : kJobCommands) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_GE(spec.command, 0x80);
-    EXPECT_LT(spec.sub, 0x80);
-    if (spec.length == 0) continue;
-    std::size_t length = spec.hasSub ? 2 : 1;
-    for (std::size_t i = 0; i < spec.argCount; ++i) length += ArgWidth(spec.args[i].kind);
-    EXPECT_EQ(length, spec.length);
+  for (const auto& row : kJobCommands) {
+    SCOPED_TRACE(row.name);
+    EXPECT_GE(row.command, 0x80);
+    EXPECT_LT(row.sub, 0x80);
+    if (row.length == 0) continue;
+    std::size_t length = row.hasSub ? 2 : 1;
+    for (std::size_t i = 0; i < row.argCount; ++i) length += ArgWidth(row.args[i].kind);
+    EXPECT_EQ(length, row.length);
     EXPECT_LE(length, kMaxJobCommandLength);
     // An encoded command with zero arguments is found again as this very row.
     std::initializer_list<std::int64_t> zeros = {0, 0, 0, 0};
-    const auto encoded = EncodeJobCommand(spec.id, zeros, spec.sub);
-    EXPECT_EQ(encoded.size, spec.length);
-    EXPECT_EQ(FindJobCommand(encoded.View()), &spec);
+    const auto encoded = EncodeJobCommand(row.id, zeros, row.sub);
+    EXPECT_EQ(encoded.size, row.length);
+    EXPECT_EQ(FindJobCommand(encoded.View()), &row);
   }
 }
 
@@ -82,9 +82,9 @@ TEST(JobCommandEncoding, FlagInfoPadsToWholeWords) {
   const Bytes want = {0xF1, 0x05, 0x00, 0x0A, 0x00, 0x08, 0x08, 0x06, 0x04,
                       0x7C, 0x28, 0x00, 0x00, 0x00};
   EXPECT_EQ(got, want);
-  const auto* spec = FindJobCommand(got);
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->id, JobCommandId::kFlagInfo);
+  const auto* row = FindJobCommand(got);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->id, JobCommandId::kFlagInfo);
   EXPECT_EQ(FlagInfoWord(got, 0), 0x01020304u);
   EXPECT_EQ(FlagInfoWord(got, 1), 0xC5000000u);
   EXPECT_EQ(EncodeFlagInfo(data, std::span(out, 13)), 0u) << "too small an area is refused";
@@ -134,10 +134,10 @@ TEST(JobCommandConversions, PowersDelaysIntervals) {
 
 TEST(JobCommandParsing, DecodesSignedAndUnsignedArguments) {
   const auto rel = EncodeJobCommand(JobCommandId::kLineRel, {-8192, 8191});
-  const auto* spec = FindJobCommand(rel.View());
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->id, JobCommandId::kLineRel);
-  const auto v = DecodeJobArgs(*spec, rel.View());
+  const auto* row = FindJobCommand(rel.View());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->id, JobCommandId::kLineRel);
+  const auto v = DecodeJobArgs(*row, rel.View());
   EXPECT_EQ(v[0], -8192);
   EXPECT_EQ(v[1], 8191);
 
