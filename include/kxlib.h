@@ -7,8 +7,10 @@
  * 2 the controller refused the frame; 4 a short network send. Out-values are written
  * only on success unless a function says otherwise.
  *
- * The library keeps one process-wide link. Calls must not overlap: the host makes them
- * from one thread at a time.
+ * The library keeps one process-wide link and one job in composition. Calls from several
+ * threads are serialised by one process-wide lock: a call that waits on the link (up to
+ * one second for a silent controller) holds it, so a status poll on one thread waits for
+ * the frame another thread is streaming, never interleaves with it.
  */
 #ifndef KXLIB_H
 #define KXLIB_H
@@ -509,6 +511,7 @@ KX_API uint16_t KX_CALL KX_UpdateMachinePara(void);
 /* Switches the vision mode (bit 3 of 0x004), then KX_UpdateMachinePara. 0 or the first
  * failing step's status. */
 KX_API uint16_t KX_CALL KX_SetVisionModeOn(void);
+/* As KX_SetVisionModeOn, clearing the bit. */
 KX_API uint16_t KX_CALL KX_SetVisionModeOff(void);
 /* Sets the position point in millimetres (sent in micrometres, rounded half away from
  * zero), then KX_UpdateMachinePara. 0 or the first failing step's status. */
@@ -525,31 +528,43 @@ KX_API uint16_t KX_CALL KX_SetCustomData(uint16_t index, uint32_t value);
  * read (value untouched). */
 KX_API uint16_t KX_CALL KX_GetCustomData(uint16_t index, uint32_t* value);
 
-/* Service counters, in the controller's own units. Getters: 0 and the value, or 1 (a
- * failed read or a missing pointer; the value untouched). Setters: the write's status. */
+/* Service counters and settings, in the controller's own units. Every getter: 0 and the
+ * value, or 1 (a failed read or a missing pointer; the value untouched). Every setter:
+ * the write's status (0, 1, 2, 4). */
+/* Power-on time (0x201). */
 KX_API uint16_t KX_CALL KX_GetTotalOpenTime(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetTotalOpenTime(uint32_t value);
+/* Work time (0x202). */
 KX_API uint16_t KX_CALL KX_GetTotalWorkTime(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetTotalWorkTime(uint32_t value);
+/* Number of work runs (0x203). */
 KX_API uint16_t KX_CALL KX_GetTotalWorkNum(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetTotalWorkNum(uint32_t value);
+/* Time of the previous work run (0x208). */
 KX_API uint16_t KX_CALL KX_GetPreWorkTime(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetPreWorkTime(uint32_t value);
+/* Laser time (0x211). */
 KX_API uint16_t KX_CALL KX_GetTotalLaserWorkTime(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetTotalLaserWorkTime(uint32_t value);
+/* Work time with both lasers (0x214), laser 1 (0x215), laser 2 (0x216); read only. */
 KX_API uint16_t KX_CALL KX_GetWorkTime_BothLaser(uint32_t* value);
 KX_API uint16_t KX_CALL KX_GetWorkTime_Laser1(uint32_t* value);
 KX_API uint16_t KX_CALL KX_GetWorkTime_Laser2(uint32_t* value);
+/* Second laser time counter (0x217). */
 KX_API uint16_t KX_CALL KX_GetTotalLaserWorkTime2(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetTotalLaserWorkTime2(uint32_t value);
+/* Error counter (0x31C, also user parameter 0x1509). */
 KX_API uint16_t KX_CALL KX_GetErrCounter(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetErrCounter(uint32_t value);
-/* As the getters above, but *value is set to 0 before the read. */
+/* PDC count (0x31F), read only; *value is set to 0 before the read. */
 KX_API uint16_t KX_CALL KX_GetTotalPDCNum(uint32_t* value);
+/* Vendor identifier (0x596). */
 KX_API uint16_t KX_CALL KX_GetVendorID(uint32_t* value);
 KX_API uint16_t KX_CALL KX_SetVendorID(uint32_t value);
+/* Board output configuration (0x380). */
 KX_API uint16_t KX_CALL KX_Board_GetOutputConfig(uint32_t* value);
 KX_API uint16_t KX_CALL KX_Board_SetOutputConfig(uint32_t value);
+/* Process interval (0x0C0), read only. */
 KX_API uint16_t KX_CALL KX_QueryProcessInterval(uint32_t* value);
 /* Feed repay in millimetres (thousandths on the wire). 0 and the value, or 1. */
 KX_API uint16_t KX_CALL KX_GetFeedRepay(double* value);
@@ -576,6 +591,7 @@ KX_API uint16_t KX_CALL KX_ReadLog(uint16_t index, uint16_t* date_time, int32_t*
  * above the catalogue gives its last document). 0; 1 when the read fails or date_time is
  * missing (untouched). */
 KX_API uint16_t KX_CALL KX_GetFileStartTime(uint16_t index, uint16_t* date_time);
+/* As KX_GetFileStartTime for the finish time (index 0 is kept on models that have it). */
 KX_API uint16_t KX_CALL KX_GetFileFinishTime(uint16_t index, uint16_t* date_time);
 /* How often a stored document has run. *value is set to 0, then read; the index is
  * limited to 1..99 (1..1119 on the large catalogues). 0; 1 failed (value 0). */
