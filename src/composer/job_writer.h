@@ -78,7 +78,6 @@ class JobWriter {
   bool& AxisKnown(int axis) { return axisKnown_[static_cast<std::size_t>(axis - 1)]; }
   // The configured controller model's code.
   std::uint32_t ModelCode() const;
-  link::Link& Link() { return *link_; }
 
   // ---- Observers ---------------------------------------------------------------------
   bool SinkIsFile() const { return sinkIsFile_; }

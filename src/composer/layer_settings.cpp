@@ -34,13 +34,12 @@ constexpr PairCommands kPowerPairs[] = {
     {JobCommandId::kEndPower1, JobCommandId::kEndPower2},
 };
 
+// By PowerEx: minimum, maximum, through power.
+constexpr JobCommandId kPowerExCommands[] = {JobCommandId::kMinPowerEx, JobCommandId::kMaxPowerEx,
+                                             JobCommandId::kThroughPowerEx};
+
 constexpr JobCommandId PowerExCommand(PowerEx which) {
-  switch (which) {
-    case PowerEx::kMin: return JobCommandId::kMinPowerEx;
-    case PowerEx::kMax: return JobCommandId::kMaxPowerEx;
-    case PowerEx::kThrough: return JobCommandId::kThroughPowerEx;
-  }
-  return JobCommandId::kMinPowerEx;
+  return kPowerExCommands[static_cast<std::size_t>(which) >> 4];
 }
 
 wire::JobCommandBytes PowerExBytes(PowerEx which, std::uint16_t laser, double power) {
