@@ -135,8 +135,6 @@ bool Matches(const ItemRow& row, std::span<const std::uint8_t> c) {
 
 std::span<const ItemRow> ItemRows() { return kRows; }
 
-bool MayGiveItem(std::uint8_t commandByte) { return kIndex.count[commandByte] != 0; }
-
 const ItemRow* FindItemRow(std::span<const std::uint8_t> command) {
   if (command.empty()) return nullptr;
   const std::size_t first = kIndex.first[command[0]];

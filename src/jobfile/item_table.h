@@ -47,10 +47,6 @@ struct ItemRow {
 
 std::span<const ItemRow> ItemRows();
 
-// Whether any row is for this command byte (so a command that starts with it may give an
-// item); false for data bytes.
-bool MayGiveItem(std::uint8_t commandByte);
-
 // The row that `command` matches by its command byte, sub-command and third byte, or null.
 // Its length is not judged here.
 const ItemRow* FindItemRow(std::span<const std::uint8_t> command);

@@ -1,10 +1,8 @@
 #include "jobfile/job_file_reader.h"
 
-#include <array>
 #include <utility>
 
 #include "jobfile/job_converter.h"
-#include "jobfile/item_table.h"
 #include "jobfile/job_file_format.h"
 #include "platform/files.h"
 #include "wire/scramble.h"
@@ -12,19 +10,14 @@
 namespace kx::jobfile {
 namespace {
 
-// Unscrambles in place and counts the commands that may give an item: the file gives no
-// more items than that, so they can be reserved in one allocation, and commands that never
-// give one (element, flag and register commands) reserve nothing.
-std::size_t UnscrambleCountingItemCommands(std::vector<std::uint8_t>& bytes) {
-  static const auto mayGiveItem = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b) table[b] = MayGiveItem(static_cast<std::uint8_t>(b)) ? 1 : 0;
-    return table;
-  }();
+// Unscrambles in place and counts the command bytes: no file gives more items than that,
+// so the items are reserved in one allocation. Room reserved for commands that gave no
+// item is only address space until it is given back after the load.
+std::size_t UnscrambleCountingCommands(std::vector<std::uint8_t>& bytes) {
   std::size_t commands = 0;
   for (auto& b : bytes) {
     b = wire::UnscrambleByte(b);
-    commands += mayGiveItem[b];
+    commands += b >> 7;
   }
   return commands;
 }
@@ -41,7 +34,7 @@ std::uint16_t JobFileReader::Load(const std::string& path) {
   file.Close();
   if (!data) return kLoadCannotRead;
 
-  list_.Reserve(UnscrambleCountingItemCommands(*data));
+  list_.Reserve(UnscrambleCountingCommands(*data));
   SplitJobCommands(*data, [this](std::span<const std::uint8_t> command) {
     if (auto item = parser_.ParseJobCommand(command)) list_.Append(*item);
   });
