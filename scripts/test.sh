@@ -19,3 +19,13 @@ run_preset() {
 run_preset default
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_preset sanitize
+
+# Hosts that poll status on one thread while another streams a job, under ThreadSanitizer.
+echo "== tsan build =="
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target kx_concurrency_tests
+echo "== tsan tests =="
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -L concurrency
+
+# The release build with fortified library calls and stack protection.
+run_preset hardened

@@ -1,14 +1,24 @@
-// Every exported function runs its body through Guarded, so that no exception (out of
-// memory, above all) ever crosses into the host program.
+// Every exported function runs its body through Guarded: one process-wide lock serialises
+// the calls of a host that uses the library from several threads (a status poll beside a
+// job being streamed), and no exception (out of memory, above all) ever crosses into the
+// host program.
 #pragma once
 
+#include <mutex>
 #include <utility>
 
 namespace kx::api {
 
+// Recursive, because an exported function may be built on another.
+inline std::recursive_mutex& ProcessLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 template <typename Status, typename Body>
 Status Guarded(Status onFailure, Body&& body) noexcept {
   try {
+    std::lock_guard<std::recursive_mutex> hold(ProcessLock());
     return static_cast<Status>(std::forward<Body>(body)());
   } catch (...) {
     return onFailure;
