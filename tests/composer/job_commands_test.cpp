@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "handlers/job_stream.h"
 #include "wire/job_commands.h"
 
 namespace kx::wire {
@@ -164,3 +165,27 @@ TEST(JobCommandParsing, DecodesSignedAndUnsignedArguments) {
 
 }  // namespace
 }  // namespace kx::wire
+
+namespace kx::sim {
+namespace {
+
+// The simulator keeps a frame in its job stream only when the frame is whole job commands.
+TEST(SimJobStream, KnowsJobFrames) {
+  using Bytes = std::vector<std::uint8_t>;
+  struct Case {
+    Bytes frame;
+    bool job;
+  };
+  const Case cases[] = {
+      {{0xD8, 0x00, 0x8A, 0x7F, 0x7F, 0xEC}, true},
+      {{0xDA, 0x01, 0x06, 0x20, 0, 0, 0, 0, 0x0F, 0, 0, 0, 0, 0x0F, 0xD7}, true},
+      {{0x00, 0xD8, 0x00}, false},       // a data byte first
+      {{0xD8, 0x00, 0x8A, 0x7F}, false},  // a command cut short
+      {{0xD8, 0x01}, false},              // an immediate command only
+      {{}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JobStream::IsJobFrame(c.frame), c.job) << c.frame.size();
+}
+
+}  // namespace
+}  // namespace kx::sim
