@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::uint8_t kFlagInfoCommand = wire::SpecOf(wire::JobCommandId::kFlagInfo).command;
 constexpr std::uint8_t kFlagInfoSub = wire::SpecOf(wire::JobCommandId::kFlagInfo).sub;
-constexpr std::size_t kFlagInfoHead = 4;
-constexpr std::size_t kBytesPerWord = 5;
 // A command that starts this close to the end of the window is not looked at.
 constexpr std::size_t kSearchMargin = 100;
 
@@ -41,16 +39,16 @@ std::uint16_t GetFlagInfo(const char* path, std::uint8_t* buffer, std::uint16_t*
       break;
     }
   }
-  if (at + kFlagInfoHead > n) return kFlagInfoNone;
+  if (at + kFlagInfoHeadBytes > n) return kFlagInfoNone;
   const std::size_t length = wire::Unpack14(window[at + 2], window[at + 3]);
-  const std::size_t words = length / kBytesPerWord;
-  if (length == 0 || length % kBytesPerWord != 0 || words * 4 > kFlagInfoMaxBytes ||
-      length > n - at - kFlagInfoHead)
+  const std::size_t words = length / kFlagInfoBytesPerWord;
+  if (length == 0 || length % kFlagInfoBytesPerWord != 0 || words * 4 > kFlagInfoMaxBytes ||
+      length > n - at - kFlagInfoHeadBytes)
     return kFlagInfoNone;
 
-  const std::uint8_t* data = window.data() + at + kFlagInfoHead;
+  const std::uint8_t* data = window.data() + at + kFlagInfoHeadBytes;
   for (std::size_t w = 0; w < words; ++w) {
-    const std::uint32_t word = wire::UnpackValue(data + w * kBytesPerWord);
+    const std::uint32_t word = wire::UnpackValue(data + w * kFlagInfoBytesPerWord);
     for (int k = 0; k < 4; ++k) buffer[w * 4 + k] = static_cast<std::uint8_t>(word >> (24 - 8 * k));
   }
   *count = static_cast<std::uint16_t>(words * 4);

@@ -50,9 +50,6 @@ constexpr std::uint8_t kPairCode = 2;
 // What follows a reference-point command in the extended form.
 constexpr std::int64_t kRefPointExtraValue = 0x3220;
 
-constexpr std::size_t kFlagInfoHead = 4;
-constexpr std::size_t kBytesPerFlagWord = 5;
-
 const ConversionRow* FindConversion(std::span<const std::uint8_t> c) {
   for (const auto& row : kConversions) {
     const wire::JobCommandSpec& spec = SpecOf(row.from);
@@ -67,8 +64,6 @@ const ConversionRow* FindConversion(std::span<const std::uint8_t> c) {
 std::int64_t AxisValue(std::int64_t micrometres) {
   return wire::MicronsNearest(static_cast<double>(micrometres) / 1000.0);
 }
-
-double Percent(std::int64_t code) { return static_cast<double>(code) * 100.0 / 16383.0; }
 
 }  // namespace
 
@@ -96,12 +91,12 @@ void ConvertJobCommand(std::span<const std::uint8_t> c, ClearByteSink& out) {
       return;
     }
     case Conversion::kPower:
-      out.Put(wire::EncodeJobCommand(row->to, {wire::PowerCode(Percent(a[0]))},
+      out.Put(wire::EncodeJobCommand(row->to, {wire::PowerCode(PowerPercent(a[0]))},
                                      wire::LaserNibble(row->laser))
                   .View());
       return;
     case Conversion::kLayerPower:
-      out.Put(wire::EncodeJobCommand(row->to, {a[0], wire::PowerCodeClamped(Percent(a[1]))},
+      out.Put(wire::EncodeJobCommand(row->to, {a[0], wire::PowerCodeClamped(PowerPercent(a[1]))},
                                      wire::LaserNibble(row->laser))
                   .View());
       return;
@@ -121,12 +116,12 @@ bool ConvertJobCommands(std::span<const std::uint8_t> clear, ClearByteSink& out)
     const wire::JobCommandSpec& flagInfo = SpecOf(JobCommandId::kFlagInfo);
     if (clear[i] == flagInfo.command && i + 1 < n && clear[i + 1] == flagInfo.sub) {
       // Its length bytes must be there and be data bytes, its data within the file.
-      if (i + kFlagInfoHead > n || IsCommandByte(clear[i + 2]) || IsCommandByte(clear[i + 3]))
+      if (i + kFlagInfoHeadBytes > n || IsCommandByte(clear[i + 2]) || IsCommandByte(clear[i + 3]))
         return false;
       const std::size_t length = wire::Unpack14(clear[i + 2], clear[i + 3]);
-      if (length == 0 || length % kBytesPerFlagWord != 0 || length > n - i - kFlagInfoHead) return false;
-      out.Put(clear.subspan(i, kFlagInfoHead + length));
-      i += kFlagInfoHead + length;
+      if (length == 0 || length % kFlagInfoBytesPerWord != 0 || length > n - i - kFlagInfoHeadBytes) return false;
+      out.Put(clear.subspan(i, kFlagInfoHeadBytes + length));
+      i += kFlagInfoHeadBytes + length;
       while (i < n && !IsCommandByte(clear[i])) ++i;
       continue;
     }

@@ -1,13 +1,12 @@
 #include "jobfile/job_item_parser.h"
 
 #include "jobfile/item_table.h"
+#include "jobfile/job_file_format.h"
 
 namespace kx::jobfile {
 namespace {
 
 using wire::JobCommandId;
-
-double Pct(std::int64_t code) { return static_cast<double>(code) * 100.0 / 16383.0; }
 
 // The axis numbers of the axis codes 0 to 4 of 80 and A0; code 2 is X and Y together and
 // carries two values. Codes with 8 added (absolute targets) are not reported.
@@ -61,7 +60,7 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
     }
     case ItemDecode::kLaserPower:
       v[0] = row->constant;
-      v[1] = Pct(a[0]);
+      v[1] = PowerPercent(a[0]);
       return item;
     case ItemDecode::kScaled:
       v[0] = static_cast<double>(a[0]) / row->scale;
@@ -69,7 +68,7 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
     case ItemDecode::kLayerPower:
       v[0] = static_cast<double>(a[0]);
       v[1] = row->constant;
-      v[2] = Pct(a[1]);
+      v[2] = PowerPercent(a[1]);
       return item;
     case ItemDecode::kLayerScaled:
       v[0] = static_cast<double>(a[0]);
