@@ -1,55 +1,35 @@
-// Every reply reader against arbitrary controller bytes: the first input byte picks the
-// transport and the call, the rest arrives as the controller's answers.
+// The reply readers of every command family against arbitrary controller bytes: the
+// first input byte picks the transport and the configured model, the second the call;
+// the rest arrives as the controller's answers. Each call checks its documented statuses
+// and that its out-values stay untouched on failure.
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "kxlib.h"
 #include "link/link.h"
 #include "support/fuzz_transport.h"
+#include "support/reply_calls.h"
+#include "wire/model_table.h"
 
 namespace {
 
-using Call = std::function<void()>;
-
-const std::vector<Call>& Calls() {
-  static const std::vector<Call> calls = {
-      [] {
-        std::uint8_t raw[5];
-        KX_ReadParam(0x2FE, raw);
-      },
-      [] {
-        std::uint8_t raw[5];
-        KX_ReadParam2(0x221, raw);
-      },
-      [] {
-        std::uint8_t wide[10];
-        KX_ReadParam_New(0x00C, wide);
-      },
-      [] {
-        const std::uint8_t raw[5] = {0, 0, 0, 0, 1};
-        KX_WriteParam(0x10, raw);
-      },
-      [] {
-        std::uint8_t command[] = {0xDA, 0x00, 0x05, 0x7E};
-        KX_SendCommand(command, 4);
-      },
-  };
-  return calls;
-}
+// One model of each kind: classic, large catalogue by model code, extended catalogue.
+const char* const kModels[] = {"M3", "M4", "M8"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
+  if (size < 2) return 0;
   static const kx::link::TransportKind kinds[] = {kx::link::TransportKind::kUdp, kx::link::TransportKind::kStream,
                                                   kx::link::TransportKind::kSerial};
-  const auto kind = kinds[(data[0] >> 6) % 3];
-  const auto& calls = Calls();
-  const auto& call = calls[(data[0] & 0x3F) % calls.size()];
+  const auto kind = kinds[data[0] % 3];
+  const auto* model = kx::wire::FindModelByName(kModels[(data[0] / 3) % 3]);
+  const auto& calls = kx::fuzz::ReplyCalls();
+  const auto& call = calls[data[1] % calls.size()];
   auto& link = kx::link::ProcessLink();
-  link.AttachTransport(std::make_unique<kx::fuzz::FuzzTransport>(kind, data + 1, size - 1));
-  call();
+  link.Context().modelCode = model->modelCode;
+  link.Context().boardId = model->boardId;
+  link.AttachTransport(std::make_unique<kx::fuzz::FuzzTransport>(kind, data + 2, size - 2));
+  call.run();
   link.CloseLink();
   return 0;
 }

@@ -1,0 +1,117 @@
+// Firmware update files against arbitrary bytes: the file check, the board check and
+// the transfer image build. Input: a mode byte, a little-endian 16-bit length L, L bytes
+// laid over the start of a default clear header, then the body. Mode bit 0 repairs the
+// header (its size, a board count of 1..50, a known image kind, the file size and the
+// body sum, and a whole-form body of its required length), so that mutations reach
+// the checks behind those; bit 1 leaves the header short of its full size; bits 2..7
+// pick the board id the board check is given (0: none could be read).
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "kxlib.h"
+#include "support/fuzz_checks.h"
+#include "support/fuzz_files.h"
+#include "update/transfer_image.h"
+#include "update/update_file.h"
+#include "wire/file_scramble.h"
+#include "wire/update_formats.h"
+
+namespace {
+
+using kx::fuzz::Expect;
+using kx::fuzz::ExpectStatus;
+namespace wire = kx::wire;
+
+constexpr std::size_t kImageKindAt = offsetof(wire::UpdateHeader, imageKind);
+
+void Repair(std::vector<std::uint8_t>& clear) {
+  wire::UpdateHeader h = wire::DecodeUpdateHeader(
+      std::span<const std::uint8_t, wire::kUpdateHeaderSize>(clear.data(), wire::kUpdateHeaderSize));
+  h.headerSize = wire::kUpdateHeaderSize;
+  h.boardIdCount = 1 + h.boardIdCount % kx::update::kMaxValidBoardIdCount;
+  const wire::TransferKind* kind = wire::FindTransferKind(h.imageKind);
+  if (kind == nullptr) {
+    kind = &wire::kTransferKinds[h.imageKind % std::size(wire::kTransferKinds)];
+    h.imageKind = kind->imageKind;
+  }
+  if (kind->form == wire::ImageForm::kWhole) clear.resize(wire::kUpdateHeaderSize + kind->areaSize, 0);
+  const auto body = std::span<const std::uint8_t>(clear).subspan(wire::kUpdateHeaderSize);
+  h.fileSize = static_cast<std::uint32_t>(clear.size());
+  h.bodySum = wire::ByteSum(body);
+  const auto head = wire::EncodeUpdateHeader(h);
+  std::copy(head.begin(), head.end(), clear.begin());
+}
+
+void CheckTransferImage(const std::vector<std::uint8_t>& clear, bool repaired) {
+  const auto image = kx::update::BuildTransferImage(clear);
+  if (!image) {
+    // A repaired plain or whole form always gives an image; only a padded body too
+    // large for its area may not.
+    if (repaired) {
+      const auto* kind = wire::FindTransferKind(wire::ReadLe32(clear.data() + kImageKindAt));
+      Expect(kind != nullptr && kind->form == wire::ImageForm::kPadded, "BuildTransferImage",
+             "no image for a repaired file");
+    }
+    return;
+  }
+  Expect(image->size() >= wire::kTransferHeadSize && (*image)[0] == wire::kTransferCommand, "BuildTransferImage",
+         "image without its command");
+  const auto* kind = wire::FindTransferCode((*image)[1]);
+  Expect(kind != nullptr, "BuildTransferImage", "unknown transfer code", (*image)[1]);
+  Expect(kind->imageKind == wire::ReadLe32(clear.data() + kImageKindAt), "BuildTransferImage",
+         "transfer code of another kind", (*image)[1]);
+  if (const auto length = wire::TransferImageLength((*image)[1])) {
+    Expect(image->size() == *length, "BuildTransferImage", "image of the wrong length", image->size());
+    Expect(wire::TransferSumMatches(*image), "BuildTransferImage", "image sum does not match");
+  } else {
+    Expect(image->size() == wire::kTransferHeadSize + clear.size() - wire::kUpdateHeaderSize, "BuildTransferImage",
+           "plain image is not the body", image->size());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const bool repair = (data[0] & 1) != 0;
+  const bool shortHeader = (data[0] & 2) != 0 && !repair;
+  const std::uint8_t boardPick = data[0] >> 2;
+  std::size_t overlay = static_cast<std::size_t>(data[1]) | (static_cast<std::size_t>(data[2]) << 8);
+  overlay = std::min({overlay, size - 3, wire::kUpdateHeaderSize});
+
+  std::vector<std::uint8_t> clear;
+  if (shortHeader) {
+    clear.assign(data + 3, data + size);
+  } else {
+    clear = wire::EncodeUpdateHeader(wire::DefaultUpdateHeader());
+    std::copy(data + 3, data + 3 + overlay, clear.begin());
+    clear.insert(clear.end(), data + 3 + overlay, data + size);
+    if (repair) Repair(clear);
+  }
+
+  std::vector<std::uint8_t> stored = clear;
+  wire::FileScramble(stored);
+  const std::string path = kx::fuzz::FuzzFolder::Get().File("image.upd");
+  kx::fuzz::WriteFileBytes(path, stored);
+
+  const auto valid = KX_IsValidUPDFile(path.c_str());
+  ExpectStatus("KX_IsValidUPDFile", valid, {0, 1, 2, 3, 4});
+  if (repair) Expect(valid == 0, "KX_IsValidUPDFile", "a repaired file is refused", valid);
+  if (clear.size() < wire::kUpdateHeaderSize) Expect(valid == 2, "KX_IsValidUPDFile", "a short file passes", valid);
+
+  std::optional<std::uint16_t> boardId;
+  if (boardPick == 1 && clear.size() >= wire::kUpdateHeaderSize)
+    boardId = static_cast<std::uint16_t>(wire::ReadLe32(clear.data() + offsetof(wire::UpdateHeader, boardIds)));
+  else if (boardPick > 1)
+    boardId = static_cast<std::uint16_t>(boardPick * 0x0101);
+  const auto right = kx::update::CheckUpdRight(path, boardId);
+  ExpectStatus("CheckUpdRight", right, {0, 1, 2, 65535});
+  if (!boardId) Expect(right == 65535, "CheckUpdRight", "no board id yet not 65535", right);
+  if (repair && boardPick == 1 && clear.size() > wire::kUpdateHeaderSize)
+    Expect(right == 0, "CheckUpdRight", "the file's own first board id is not listed", right);
+
+  CheckTransferImage(clear, repair);
+  return 0;
+}
