@@ -624,8 +624,9 @@ KX_API uint16_t KX_CALL KX_UFile_Release(void);
 /* Copies the first item into *item. 0 copied; 1 the list is empty or item is missing
  * (nothing copied). */
 KX_API uint16_t KX_CALL KX_UFile_GetFirstData(KX_JobDataItem* item);
-/* Copies the item after the last one handed out. 0 copied; 1 the end was reached or item
- * is missing (nothing copied); after the end the next call gives the first item again. */
+/* Moves the walk on one item and copies it (right after a load the walk stands on the first
+ * item, so this gives the second). 0 copied; 1 the end was reached or item is missing
+ * (nothing copied); after the end the next call gives the first item again. */
 KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item);
 /* Reads back a job file's flag information into buffer (at least 400 bytes; 4 per word,
  * most significant first) and sets *count to the bytes written. 0 found; 1 a missing
@@ -638,9 +639,9 @@ KX_API uint16_t KX_CALL KX_UFile_GetFlagInfo(const char* path, uint8_t* buffer, 
  * The file is replaced whole. 0 done; 1 cannot be opened; 2 not a job file; 3 cannot be
  * read; 4 the new contents cannot be written (the file keeps its old contents). */
 KX_API uint16_t KX_CALL KX_UFile_ModifyMatLayer(const char* path, uint16_t layer);
-/* Writes a copy of a job file with the base command forms replaced by the extended ones,
- * and empties the item list. 0 done; 1 the source cannot be opened; 2 it is not a job file;
- * 3 it cannot be read; 4 the target cannot be created or written; 5 the source holds a
+/* Writes a copy of a job file with the base command forms replaced by the extended ones;
+ * empties the item list once the source is found to be a job file. 0 done; 1 the source
+ * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be created or written; 5 the source holds a
  * malformed flag-information command (length 0, not a multiple of 5, or running past its
  * end). On 4 and 5 no target is left behind. */
 KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target);

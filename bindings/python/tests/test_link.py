@@ -34,6 +34,21 @@ def test_register_values_round_trip_through_the_controller(start_sim):
         assert link.read_register(0x321) == (-42250) & 0xFFFFFFFF
 
 
+M8 = 0x5D600001
+
+
+@pytest.mark.parametrize("model,options,model_code,stream", [
+    ("M3", (), None, None),             # UDP, the standard
+    ("M3", ("--no-udp",), None, True),  # the stream link asked for
+    ("M8", ("--no-udp",), M8, None),    # the stream link chosen by the model
+])
+def test_each_transport_carries_registers(start_sim, model, options, model_code, stream):
+    address = start_sim(*options, model=model)
+    with kxlib.Link.open_network(address, local_port=0, model_code=model_code, stream=stream) as link:
+        link.write_register(0x321, 0x0ABCDEF1)
+        assert link.read_register(0x321) == 0x0ABCDEF1
+
+
 def test_values_written_from_python_are_read_by_the_library_as_the_controller_keeps_them(start_sim):
     # The library decodes these itself (axis position in micrometres, status bits), so
     # a packing fault on the Python side shows up here even if it undid itself above.
