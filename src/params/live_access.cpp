@@ -1,7 +1,7 @@
 #include "params/live_access.h"
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "params/accessors.h"

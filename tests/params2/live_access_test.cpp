@@ -219,6 +219,19 @@ TEST_F(Live, VisionModeSetsBit3Of004ThenUpdates) {
   EXPECT_EQ(Sent().size(), 2u);
 }
 
+TEST_F(Live, VisionModeSurvivesAVendorDownload) {
+  Start();
+  Sim().SetRegister(0x004, 0);
+  ASSERT_EQ(KX_SetVisionModeOn(), 0);
+  ASSERT_EQ(KX_DownloadVendorPara(), 0);
+  // The vendor record owns other fields of 0x004; bit 3 is nobody's and stays as set.
+  EXPECT_TRUE(Sim().RegisterWritten(0x004));
+  EXPECT_EQ(Sim().GetRegister(0x004) & 0x8u, 0x8u);
+  ASSERT_EQ(KX_SetVisionModeOff(), 0);
+  ASSERT_EQ(KX_DownloadVendorPara(), 0);
+  EXPECT_EQ(Sim().GetRegister(0x004) & 0x8u, 0u);
+}
+
 TEST_F(Live, PositionPointTravelsRoundedInThousandths) {
   Start();
   struct Case {
