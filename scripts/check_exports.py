@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that a built library exports exactly the KX_ functions declared in kxlib.h:
 none missing, nothing else leaking. Reads an ELF shared library through `nm -D` and a
-Windows DLL's export table directly (no Windows tools needed).
+Windows DLL's export table directly (no Windows tools needed). On a DLL a declared
+function exported only under its stdcall-decorated name (_KX_Open@12) counts as a fault:
+hosts and the Python binding look functions up by their plain names.
 
   check_exports.py --header include/kxlib.h --library build/src/api/libkxlib.so
 """
@@ -86,12 +88,19 @@ def library_exports(path: Path, nm: str = "nm") -> set[str]:
     if magic == b"\x7fELF":
         return elf_exports(path, nm)
     if magic[:2] == b"MZ":
-        return {undecorate(n) for n in pe_exports(path)}
+        return pe_exports(path)
     raise ValueError(f"{path}: neither an ELF shared library nor a PE image")
 
 
-def compare(declared: list[str], exported: set[str]) -> tuple[list[str], list[str]]:
-    return sorted(set(declared) - exported), sorted(exported - set(declared))
+def compare(declared: list[str], exported: set[str]) -> tuple[list[str], list[str], list[str]]:
+    """Missing names, leaked names, and decorated names (a declared function exported
+    as _KX_Open@12: a host looking up "KX_Open" by name would not find it)."""
+    missing = set(declared) - exported
+    leaked = exported - set(declared)
+    decorated = sorted(n for n in leaked if undecorate(n) in missing)
+    missing -= {undecorate(n) for n in decorated}
+    leaked -= set(decorated)
+    return sorted(missing), sorted(leaked), decorated
 
 
 def main() -> int:
@@ -106,12 +115,14 @@ def main() -> int:
     except (kxheader.HeaderError, ValueError, OSError, subprocess.CalledProcessError) as e:
         print(f"check_exports: {e}", file=sys.stderr)
         return 2
-    missing, leaked = compare(declared, exported)
+    missing, leaked, decorated = compare(declared, exported)
     for name in missing:
         print(f"declared in the header but not exported: {name}")
     for name in leaked:
         print(f"exported but not declared in the header: {name}")
-    if missing or leaked:
+    for name in decorated:
+        print(f"exported under a decorated name: {name} (hosts look up {undecorate(name)})")
+    if missing or leaked or decorated:
         return 1
     print(f"{args.library.name}: exports exactly the {len(declared)} functions of {Path(args.header).name}")
     return 0

@@ -55,7 +55,7 @@ def pe_linker_available():
     return "i386pep" in out and shutil.which("objcopy") is not None
 
 
-def build_pe(tmp_path, names):
+def build_pe(tmp_path, names, exports=None):
     c = tmp_path / "lib.c"
     c.write_text(source(names))
     obj = tmp_path / "lib.o"
@@ -64,9 +64,9 @@ def build_pe(tmp_path, names):
     pe_obj = tmp_path / "lib.obj"
     subprocess.run(["objcopy", "-O", "pe-x86-64", str(obj), str(pe_obj)], check=True)
     dll = tmp_path / "lib.dll"
-    exports = tmp_path / "lib.def"
-    exports.write_text("EXPORTS\n" + "".join(f"  {n}\n" for n in names))
-    subprocess.run(["ld", "-m", "i386pep", "--shared", "-e", "0", "-o", str(dll), str(pe_obj), str(exports)],
+    definitions = tmp_path / "lib.def"
+    definitions.write_text("EXPORTS\n" + "".join(f"  {n}\n" for n in (exports or names)))
+    subprocess.run(["ld", "-m", "i386pep", "--shared", "-e", "0", "-o", str(dll), str(pe_obj), str(definitions)],
                    check=True, capture_output=True)
     return dll
 
@@ -92,6 +92,21 @@ def test_check_reports_missing_and_leaked_names(tmp_path, build, case, missing, 
     assert sorted(l.split(": ")[1] for l in run.stdout.splitlines() if "not exported" in l) == missing
     assert sorted(l.split(": ")[1] for l in run.stdout.splitlines() if "not declared" in l) == leaked
     assert "hidden_helper" not in run.stdout
+
+
+@pytest.mark.skipif(not pe_linker_available(), reason="binutils without the PE linker")
+def test_stdcall_decorated_names_fail_the_check(tmp_path):
+    header = tmp_path / "kxlib.h"
+    header.write_text(HEADER)
+    # The 32-bit stdcall forms of both functions, as a DLL built without a .def file has them.
+    library = build_pe(tmp_path, ["KX_Open", "KX_Close"], ["_KX_Open@12 = KX_Open", "KX_Close@0 = KX_Close"])
+    run = subprocess.run([sys.executable, str(SCRIPT), "--header", str(header), "--library", str(library)],
+                         capture_output=True, text=True)
+    assert run.returncode == 1
+    assert run.stdout.splitlines() == [
+        "exported under a decorated name: KX_Close@0 (hosts look up KX_Close)",
+        "exported under a decorated name: _KX_Open@12 (hosts look up KX_Open)",
+    ]
 
 
 @pytest.mark.parametrize("decorated,plain", [
