@@ -30,9 +30,9 @@ constexpr std::uint16_t kIndexOutOfRange = 1;
 constexpr std::uint16_t kVisionModeWord = 0x004;
 constexpr std::size_t kVisionModeField = 3;
 
-// The live write checks a range on the value as given, before it is truncated: -0.5 or
-// 3.5 are refused for a field of 0..3, and so is not-a-number, which would otherwise be
-// stored as INT32_MIN and reach the register.
+// The live write checks a range on the value as given, before it is truncated: -0.5 and
+// 3.5 are refused for a field of 0..3. Not-a-number is refused too: it is no field value
+// and would truncate to INT32_MIN.
 std::optional<double> LiveAccepted(const FieldRow& row, double v) {
   if (row.accept.kind == AcceptKind::kRange && !(v >= row.accept.lo && v <= row.accept.hi)) return std::nullopt;
   return AcceptedValue(row, v);
