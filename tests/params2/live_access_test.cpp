@@ -63,6 +63,34 @@ TEST_F(Live, GetExReadsTheFieldsRegisterAndKeepsTheValue) {
   }
 }
 
+TEST_F(Live, EveryAxisReachesItsOwnBlock) {
+  Start();
+  const int32_t idBases[] = {0x000, 0x100, 0x200, 0x300, 0x700, 0x800};
+  const std::uint16_t blocks[] = {0x020, 0x030, 0x040, 0x050, 0x080, 0x090};
+  for (std::size_t axis = 0; axis < 6; ++axis) {
+    const std::uint16_t block = blocks[axis];
+    Sim().SetRegister(block + 0x1, 1000000 * static_cast<std::uint32_t>(axis + 1));
+    Sim().SetRegister(block + 0x6, 1000 * static_cast<std::uint32_t>(axis + 1));
+    Sim().SetRegister(block + 0x0, 0x1000);
+    Sim().ClearFrames();
+    double v3 = 0, v4 = 0, v12 = 0;
+    ASSERT_EQ(KX_GetMachineParaEx(idBases[axis] + 3, &v3), 0);
+    ASSERT_EQ(KX_GetMachineParaEx(idBases[axis] + 4, &v4), 0);
+    ASSERT_EQ(KX_GetMachineParaEx(idBases[axis] + 12, &v12), 0);
+    EXPECT_EQ(Sent(), (std::vector<Op>{Read(block + 0x1), Read(block + 0x6), Read(block)})) << axis + 1;
+    EXPECT_EQ(v3, static_cast<double>(axis + 1));
+    EXPECT_EQ(v4, static_cast<double>(axis + 1));
+    EXPECT_EQ(v12, 1);
+    Sim().ClearFrames();
+    ASSERT_EQ(KX_SetMachineParaEx(idBases[axis] + 3, 0.5), 0);
+    ASSERT_EQ(KX_SetMachineParaEx(idBases[axis] + 4, 0.25), 0);
+    ASSERT_EQ(KX_SetMachineParaEx(idBases[axis] + 12, 0), 0);
+    EXPECT_EQ(Sent(), (std::vector<Op>{Write(block + 0x1, 500000), Write(block + 0x6, 250), Read(block),
+                                       Write(block, 0)}))
+        << axis + 1;
+  }
+}
+
 TEST_F(Live, IdentifiersWithoutLiveAccessReturn3AndSendNothing) {
   Start();
   // 0x409 is a vendor field (KX_GetMachinePara knows it) but not a per-axis one.
