@@ -101,15 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (repair) Expect(valid == 0, "KX_IsValidUPDFile", "a repaired file is refused", valid);
   if (clear.size() < wire::kUpdateHeaderSize) Expect(valid == 2, "KX_IsValidUPDFile", "a short file passes", valid);
 
+  // Board ids are 16-bit: a first slot above that cannot name the controller.
+  const std::uint32_t firstSlot =
+      clear.size() >= wire::kUpdateHeaderSize ? wire::ReadLe32(clear.data() + offsetof(wire::UpdateHeader, boardIds))
+                                              : 0x10000;
   std::optional<std::uint16_t> boardId;
-  if (boardPick == 1 && clear.size() >= wire::kUpdateHeaderSize)
-    boardId = static_cast<std::uint16_t>(wire::ReadLe32(clear.data() + offsetof(wire::UpdateHeader, boardIds)));
+  if (boardPick == 1)
+    boardId = static_cast<std::uint16_t>(firstSlot);
   else if (boardPick > 1)
     boardId = static_cast<std::uint16_t>(boardPick * 0x0101);
   const auto right = kx::update::CheckUpdRight(path, boardId);
   ExpectStatus("CheckUpdRight", right, {0, 1, 2, 65535});
   if (!boardId) Expect(right == 65535, "CheckUpdRight", "no board id yet not 65535", right);
-  if (repair && boardPick == 1 && clear.size() > wire::kUpdateHeaderSize)
+  if (repair && boardPick == 1 && firstSlot <= 0xFFFF && clear.size() > wire::kUpdateHeaderSize)
     Expect(right == 0, "CheckUpdRight", "the file's own first board id is not listed", right);
 
   CheckTransferImage(clear, repair);
