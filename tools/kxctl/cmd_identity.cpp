@@ -1,0 +1,99 @@
+// info and status: who the controller is and what it is doing.
+#include "identity.h"
+#include "failure.h"
+#include "kxlib.h"
+#include "table.h"
+
+namespace kxctl {
+
+namespace {
+
+constexpr std::uint16_t kBoardIdRegister = 0x2FE;
+
+}  // namespace
+
+Json ReadInfo(const Session& session) {
+  std::uint32_t boardWord = 0;
+  Check("KX_GetMachineParaExx", KX_GetMachineParaExx(kBoardIdRegister, &boardWord), {{1, "the register read failed"}});
+  char version[KX_MAINBOARD_VERSION_SIZE] = {};
+  Check("KX_GetManiboardVer", KX_GetManiboardVer(version));
+  std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  Check("KX_GetSystemTime", KX_GetSystemTime(&year, &month, &day, &hour, &minute), {{1, "the clock read failed"}});
+  std::uint32_t warning = 0;
+  Check("KX_GetCardWarning", KX_GetCardWarning(&warning), {{1, "the read failed"}});
+  std::uint32_t major = 0, minor = 0, patch = 0;
+  Check("KX_GetLibVersion", KX_GetLibVersion(&major, &minor, &patch));
+  return Json{{"peer", session.Peer()},
+              {"model", session.Model()},
+              {"board_id", Format("0x%04X", boardWord & 0xFFFF)},
+              {"mainboard_version", version},
+              {"clock", Format("%04u-%02u-%02u %02u:%02u", year, month, day, hour, minute)},
+              {"warning", Format("0x%08X", warning)},
+              {"library_version", Format("%u.%u.%u", major, minor, patch)}};
+}
+
+Json ReadStatus() {
+  MachineStatus status{};
+  Check("KX_GetMachineStauts", KX_GetMachineStauts(&status), {{1, "the status read failed"}});
+  Json axes = Json::array();
+  for (std::uint16_t axis = 1; axis <= 8; ++axis) {
+    double mm = 0;
+    Check("KX_GetAxisPos", KX_GetAxisPos(axis, &mm), {{1, "the position read failed"}});
+    axes.push_back(mm);
+  }
+  RunInfo run{};
+  Check("KX_ReadRunInfo", KX_ReadRunInfo(&run), {{1, "no valid reply"}});
+  Json flags = Json::array();
+  for (std::uint8_t f : run.flag) flags.push_back(f);
+  return Json{{"flags",
+               {{"moving", status.moving},
+                {"bit1", status.bit1},
+                {"bit2", status.bit2},
+                {"bit9", status.bit9},
+                {"bit10", status.bit10},
+                {"bit15", status.bit15}}},
+              {"axes_mm", axes},
+              {"run", {{"position_mm", {run.position[0], run.position[1], run.position[2]}}, {"flags", flags}}}};
+}
+
+void PrintStatus(const Json& s) {
+  const auto& f = s["flags"];
+  std::vector<std::pair<std::string, std::string>> fields = {
+      {"moving", f["moving"].get<std::uint32_t>() ? "yes" : "no"},
+      {"flags", Format("bit1 %u  bit2 %u  bit9 %u  bit10 %u  bit15 %u", f["bit1"].get<unsigned>(),
+                       f["bit2"].get<unsigned>(), f["bit9"].get<unsigned>(), f["bit10"].get<unsigned>(),
+                       f["bit15"].get<unsigned>())}};
+  for (std::size_t i = 0; i < 8; ++i)
+    fields.emplace_back(Format("axis %zu (mm)", i + 1), Format("%.3f", s["axes_mm"][i].get<double>()));
+  const auto& run = s["run"];
+  std::string flags;
+  for (const auto& v : run["flags"]) flags += std::to_string(v.get<int>()) + " ";
+  fields.emplace_back("run position (mm)", Format("%.3f %.3f %.3f", run["position_mm"][0].get<double>(),
+                                                  run["position_mm"][1].get<double>(),
+                                                  run["position_mm"][2].get<double>()));
+  fields.emplace_back("run flags", flags);
+  PrintFields(fields);
+}
+
+void PrintInfo(const Json& info) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const auto& [key, value] : info.items()) fields.emplace_back(key, value.get<std::string>());
+  PrintFields(fields);
+}
+
+void AddIdentityCommands(CLI::App& app, Context& context) {
+  OnRun(app.add_subcommand("info", "model, board id, mainboard version, clock and warning word"), context,
+        [&context] {
+          Session session(context.connection);
+          const Json info = ReadInfo(session);
+          Emit(context, info, [&] { PrintInfo(info); });
+        });
+  OnRun(app.add_subcommand("status", "status flags, the eight axis positions and the run information"), context,
+        [&context] {
+          Session session(context.connection);
+          const Json status = ReadStatus();
+          Emit(context, status, [&] { PrintStatus(status); });
+        });
+}
+
+}  // namespace kxctl

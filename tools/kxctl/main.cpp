@@ -1,0 +1,70 @@
+// kxctl: talk to a controller board from the command line, through kxlib.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "context.h"
+#include "failure.h"
+
+namespace {
+
+// The text after --serial, if any; the option's presence alone chooses the serial link.
+std::string serialText;
+
+void AddConnectionOptions(CLI::App& app, kxctl::Context& context) {
+  auto& c = context.connection;
+  app.add_option("--host", c.host, "controller address (UDP unless --tcp)")->capture_default_str();
+  app.add_flag("--tcp", c.tcp, "use the stream link");
+  app.add_option("--serial", serialText, "serial port number (none: find the USB serial adapter)")->expected(0, 1);
+  app.add_flag_callback("--usb", [&c] { c.usb = true; }, "the USB adapter");
+  app.add_option("--model", c.model, "controller model M1..M9, or auto to ask the controller");
+  app.add_flag("--sim", c.sim, "start the bundled simulator on a free loopback address and talk to it");
+  app.add_option("--local-port", c.localPort, "local UDP port (0: any free one)");
+  app.add_flag("--json", context.json, "print data as JSON");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kxctl::Context context;
+  CLI::App app{"kxctl: talk to a laser controller board through kxlib"};
+  app.require_subcommand(1);
+  app.fallthrough();
+  AddConnectionOptions(app, context);
+  kxctl::AddIdentityCommands(app, context);
+  kxctl::AddMotionCommands(app, context);
+  kxctl::AddDocsCommands(app, context);
+  kxctl::AddJobCommands(app, context);
+  kxctl::AddParamsCommands(app, context);
+  kxctl::AddServiceCommands(app, context);
+  kxctl::AddUpdateCommands(app, context);
+  kxctl::AddDemoCommand(app, context);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  try {
+    if (app.count("--serial") > 0) {
+      context.connection.serial = true;
+      if (!serialText.empty()) {
+        try {
+          context.connection.serialPort = static_cast<std::uint16_t>(std::stoul(serialText));
+        } catch (const std::exception&) {
+          throw kxctl::UsageError("--serial takes a port number, not " + serialText);
+        }
+      }
+    }
+    kxctl::ValidateConnection(context.connection);
+    if (context.action) context.action();
+    return 0;
+  } catch (const kxctl::UsageError& e) {
+    std::fprintf(stderr, "kxctl: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kxctl: %s\n", e.what());
+    return 1;
+  }
+}
