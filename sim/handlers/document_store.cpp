@@ -81,10 +81,10 @@ void DocumentStore::ReadDeclarations(StoredDocument& doc) {
     while (end < job.size() && !wire::IsJobCommandByte(job[end])) ++end;
     const auto command = job.subspan(at, end - at);
     at = end;
-    const wire::JobCommandSpec* spec = wire::FindJobCommand(command);
-    if (spec == nullptr) continue;
-    const auto args = wire::DecodeJobArgs(*spec, command);
-    switch (spec->id) {
+    const wire::JobCommandLayout* layout = wire::FindJobCommand(command);
+    if (layout == nullptr) continue;
+    const auto args = wire::DecodeJobArgs(*layout, command);
+    switch (layout->id) {
       case wire::JobCommandId::kElementMaxIndex:
         doc.maxElement = static_cast<std::uint8_t>(std::min<std::int64_t>(args[0], 9));
         break;

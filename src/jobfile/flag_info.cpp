@@ -10,8 +10,8 @@
 namespace kx::jobfile {
 namespace {
 
-constexpr std::uint8_t kFlagInfoCommand = wire::SpecOf(wire::JobCommandId::kFlagInfo).command;
-constexpr std::uint8_t kFlagInfoSub = wire::SpecOf(wire::JobCommandId::kFlagInfo).sub;
+constexpr std::uint8_t kFlagInfoCommand = wire::LayoutOf(wire::JobCommandId::kFlagInfo).command;
+constexpr std::uint8_t kFlagInfoSub = wire::LayoutOf(wire::JobCommandId::kFlagInfo).sub;
 // A command that starts this close to the end of the window is not looked at.
 constexpr std::size_t kSearchMargin = 100;
 

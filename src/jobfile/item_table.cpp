@@ -113,7 +113,7 @@ constexpr ByteIndex BuildIndex() {
   for (std::size_t b = 0; b < 256; ++b) {
     index.first[b] = static_cast<std::uint8_t>(at);
     for (std::size_t i = 0; i < kRowCount; ++i) {
-      if (wire::SpecOf(kRows[i].id).command != b) continue;
+      if (wire::LayoutOf(kRows[i].id).command != b) continue;
       index.rows[at++] = static_cast<std::uint8_t>(i);
       ++index.count[b];
     }
@@ -124,10 +124,10 @@ constexpr ByteIndex BuildIndex() {
 constexpr ByteIndex kIndex = BuildIndex();
 
 bool Matches(const ItemRow& row, std::span<const std::uint8_t> c) {
-  const wire::JobCommandSpec& spec = wire::SpecOf(row.id);
-  if (spec.hasSub && (c.size() < 2 || (c[1] & spec.subMask) != (spec.sub & spec.subMask)))
+  const wire::JobCommandLayout& layout = wire::LayoutOf(row.id);
+  if (layout.hasSub && (c.size() < 2 || (c[1] & layout.subMask) != (layout.sub & layout.subMask)))
     return false;
-  if (row.exactLength && c.size() != spec.length) return false;
+  if (row.exactLength && c.size() != layout.length) return false;
   return row.third == kAnyByte || (c.size() > 2 && c[2] == row.third);
 }
 

@@ -14,7 +14,7 @@ namespace kx::jobfile {
 namespace {
 
 using wire::JobCommandId;
-using wire::SpecOf;
+using wire::LayoutOf;
 
 enum class Conversion : std::uint8_t { kPower, kLayerPower, kAxisMove, kRefPoint };
 
@@ -52,9 +52,9 @@ constexpr std::int64_t kRefPointExtraValue = 0x3220;
 
 const ConversionRow* FindConversion(std::span<const std::uint8_t> c) {
   for (const auto& row : kConversions) {
-    const wire::JobCommandSpec& spec = SpecOf(row.from);
-    if (spec.command != c[0]) continue;
-    if (!spec.hasSub || (c.size() > 1 && (c[1] & spec.subMask) == (spec.sub & spec.subMask)))
+    const wire::JobCommandLayout& layout = LayoutOf(row.from);
+    if (layout.command != c[0]) continue;
+    if (!layout.hasSub || (c.size() > 1 && (c[1] & layout.subMask) == (layout.sub & layout.subMask)))
       return &row;
   }
   return nullptr;
@@ -69,15 +69,15 @@ std::int64_t AxisValue(std::int64_t micrometres) {
 
 void ConvertJobCommand(std::span<const std::uint8_t> c, ClearByteSink& out) {
   const ConversionRow* row = c.empty() ? nullptr : FindConversion(c);
-  const wire::JobCommandSpec* spec = row ? &SpecOf(row->from) : nullptr;
+  const wire::JobCommandLayout* layout = row ? &LayoutOf(row->from) : nullptr;
   if (row != nullptr && row->how == Conversion::kAxisMove && c.size() > 1 && c[1] == kPairCode)
-    spec = &SpecOf(row->from == JobCommandId::kAxisMove ? JobCommandId::kAxisMovePair
+    layout = &LayoutOf(row->from == JobCommandId::kAxisMove ? JobCommandId::kAxisMovePair
                                                         : JobCommandId::kAxisLinePair);
-  if (row == nullptr || c.size() < spec->length) {
+  if (row == nullptr || c.size() < layout->length) {
     out.Put(c);
     return;
   }
-  const auto a = wire::DecodeJobArgs(*spec, c);
+  const auto a = wire::DecodeJobArgs(*layout, c);
   switch (row->how) {
     case Conversion::kAxisMove: {
       const std::uint8_t code = c[1];
@@ -113,7 +113,7 @@ bool ConvertJobCommands(std::span<const std::uint8_t> clear, ClearByteSink& out)
   std::size_t i = 0;
   while (i < n && !IsCommandByte(clear[i])) ++i;
   while (i < n) {
-    const wire::JobCommandSpec& flagInfo = SpecOf(JobCommandId::kFlagInfo);
+    const wire::JobCommandLayout& flagInfo = LayoutOf(JobCommandId::kFlagInfo);
     if (clear[i] == flagInfo.command && i + 1 < n && clear[i + 1] == flagInfo.sub) {
       // Its length bytes must be there and be data bytes, its data within the file.
       if (i + kFlagInfoHeadBytes > n || IsCommandByte(clear[i + 2]) || IsCommandByte(clear[i + 3]))

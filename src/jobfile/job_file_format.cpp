@@ -9,8 +9,8 @@ namespace kx::jobfile {
 namespace {
 
 // A job begins with a command of the process family (D8) and ends with the end command.
-constexpr std::uint8_t kProcessFamily = wire::SpecOf(wire::JobCommandId::kStartProcess).command;
-constexpr std::uint8_t kJobEnd = wire::SpecOf(wire::JobCommandId::kJobEnd).command;
+constexpr std::uint8_t kProcessFamily = wire::LayoutOf(wire::JobCommandId::kStartProcess).command;
+constexpr std::uint8_t kJobEnd = wire::LayoutOf(wire::JobCommandId::kJobEnd).command;
 
 std::uint16_t Judge(std::uint8_t firstScrambled, std::uint8_t lastScrambled) {
   if (wire::UnscrambleByte(firstScrambled) != kProcessFamily) return kNotJobFile;

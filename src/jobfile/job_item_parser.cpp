@@ -22,13 +22,13 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
   pendingOffsetKind_ = 0;
   const ItemRow* row = FindItemRow(c);
   if (row == nullptr) return std::nullopt;
-  const wire::JobCommandSpec* spec = &wire::SpecOf(row->id);
+  const wire::JobCommandLayout* layout = &wire::LayoutOf(row->id);
   if (row->decode == ItemDecode::kAxisMove && c.size() > 1 && c[1] == kPairCode)
-    spec = &wire::SpecOf(row->id == JobCommandId::kAxisMove ? JobCommandId::kAxisMovePair
+    layout = &wire::LayoutOf(row->id == JobCommandId::kAxisMove ? JobCommandId::kAxisMovePair
                                                             : JobCommandId::kAxisLinePair);
   // Nothing is read past the command's end.
-  if (c.size() < spec->length) return std::nullopt;
-  const auto a = wire::DecodeJobArgs(*spec, c);
+  if (c.size() < layout->length) return std::nullopt;
+  const auto a = wire::DecodeJobArgs(*layout, c);
 
   JobDataItem item;
   item.kind = row->kind;

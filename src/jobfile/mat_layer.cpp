@@ -12,15 +12,15 @@ namespace kx::jobfile {
 namespace {
 
 using wire::JobCommandId;
-using wire::SpecOf;
+using wire::LayoutOf;
 
-constexpr std::uint8_t kMatLayerCommand = SpecOf(JobCommandId::kMatLayer).command;
-constexpr std::uint8_t kMatLayerSub = SpecOf(JobCommandId::kMatLayer).sub;
+constexpr std::uint8_t kMatLayerCommand = LayoutOf(JobCommandId::kMatLayer).command;
+constexpr std::uint8_t kMatLayerSub = LayoutOf(JobCommandId::kMatLayer).sub;
 
 bool IsRefPointCommand(std::uint8_t command, std::uint8_t sub) {
   for (const auto id : {JobCommandId::kRefPointMode10, JobCommandId::kRefPointMode11,
                         JobCommandId::kRefPointMode12})
-    if (SpecOf(id).command == command && SpecOf(id).sub == sub) return true;
+    if (LayoutOf(id).command == command && LayoutOf(id).sub == sub) return true;
   return false;
 }
 constexpr std::uint16_t kLowestLayer = 1;

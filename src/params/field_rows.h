@@ -28,7 +28,7 @@ constexpr FieldRow Reg(std::int32_t id, HeldAs held, double initial, std::uint16
   return {id, held, initial, t, accept, static_cast<std::int16_t>(up), static_cast<std::int16_t>(down), storage, id};
 }
 
-struct FlagSpec {
+struct FlagPlace {
   std::uint16_t address;
   const FlagLayout* layout;
   std::uint8_t field;
@@ -39,17 +39,17 @@ struct FlagSpec {
 };
 
 // A field carried in a FlagWord.
-constexpr FieldRow Flag(std::int32_t id, HeldAs held, double initial, FlagSpec spec, Accept accept, int up, int down,
+constexpr FieldRow Flag(std::int32_t id, HeldAs held, double initial, FlagPlace place, Accept accept, int up, int down,
                         Record storage) {
   Target t;
   t.kind = TargetKind::kFlagField;
-  t.address = spec.address;
-  t.layout = spec.layout;
-  t.field = spec.field;
-  t.take = spec.take;
-  t.takeLimit = spec.takeLimit;
-  t.put = spec.put;
-  t.merge = spec.merge;
+  t.address = place.address;
+  t.layout = place.layout;
+  t.field = place.field;
+  t.take = place.take;
+  t.takeLimit = place.takeLimit;
+  t.put = place.put;
+  t.merge = place.merge;
   return {id, held, initial, t, accept, static_cast<std::int16_t>(up), static_cast<std::int16_t>(down), storage, id};
 }
 

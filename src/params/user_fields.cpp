@@ -20,22 +20,22 @@ constexpr FieldRow Scaled(std::int32_t id, double initial, std::uint16_t address
 constexpr FieldRow Plain(std::int32_t id, double initial, std::uint16_t address, Accept accept, int up, int down) {
   return Reg(id, I, initial, address, kPlain, accept, up, down, U);
 }
-constexpr FlagSpec In010(std::uint8_t field, Take take, std::uint8_t limit = 0) {
+constexpr FlagPlace In010(std::uint8_t field, Take take, std::uint8_t limit = 0) {
   return {0x010, &layouts::kReg010, field, take, Put::kHeld, Merge::kReadChangeWrite, limit};
 }
-constexpr FlagSpec In100(std::uint8_t field, Take take, Put put, std::uint8_t limit = 0) {
+constexpr FlagPlace In100(std::uint8_t field, Take take, Put put, std::uint8_t limit = 0) {
   return {0x100, &layouts::kReg100, field, take, put, Merge::kReadChangeWrite, limit};
 }
-constexpr FlagSpec InAxis(int axis) {
+constexpr FlagPlace InAxis(int axis) {
   return {AxisReg(axis, kAxisFlagOffset), &layouts::kAxisFlags, 5, Take::kNonzero, Put::kHeld, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In126(std::uint8_t flag) {
+constexpr FlagPlace In126(std::uint8_t flag) {
   return {0x126, &layouts::kReg126, flag, Take::kAsRead, Put::kOneIfNonzero, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In13B(std::uint8_t flag) {
+constexpr FlagPlace In13B(std::uint8_t flag) {
   return {0x13B, &layouts::kReg13B, flag, Take::kNonzero, Put::kOneIfNonzero, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In00F(std::uint8_t field) {
+constexpr FlagPlace In00F(std::uint8_t field) {
   return {0x00F, &layouts::kReg00F, field, Take::kAsRead, Put::kHeld, Merge::kWholeWord};
 }
 

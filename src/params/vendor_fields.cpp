@@ -67,35 +67,35 @@ constexpr FieldRow AxisRow(int axis, const AxisOffsetRow& o) {
   const int up = 11 * (axis - 1) + o.up;
   const int down = 12 * (axis - 1) + o.down;
   if (o.inFlagWord) {
-    const FlagSpec spec{AxisReg(axis, kAxisFlagOffset), &layouts::kAxisFlags, o.flagField, Take::kIsOne, Put::kHeld,
+    const FlagPlace place{AxisReg(axis, kAxisFlagOffset), &layouts::kAxisFlags, o.flagField, Take::kIsOne, Put::kHeld,
                         Merge::kReadChangeWrite};
-    return Flag(id, o.held, o.initial, spec, o.accept, up, down, V);
+    return Flag(id, o.held, o.initial, place, o.accept, up, down, V);
   }
   return Reg(id, o.held, o.initial, AxisReg(axis, o.registerOffset), *o.rule, o.accept, up, down, V);
 }
 
-constexpr FlagSpec In010(std::uint8_t field, Take take) {
+constexpr FlagPlace In010(std::uint8_t field, Take take) {
   return {0x010, &layouts::kReg010, field, take, Put::kHeld, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In004(std::uint8_t field) {
+constexpr FlagPlace In004(std::uint8_t field) {
   return {0x004, &layouts::kReg004, field, Take::kIsOne, Put::kHeld, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In126(std::uint8_t flag) {
+constexpr FlagPlace In126(std::uint8_t flag) {
   return {0x126, &layouts::kReg126, flag, Take::kAsRead, Put::kHeld, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In13B(std::uint8_t flag) {
+constexpr FlagPlace In13B(std::uint8_t flag) {
   return {0x13B, &layouts::kReg13B, flag, Take::kNonzero, Put::kOneIfNonzero, Merge::kReadChangeWrite};
 }
-constexpr FlagSpec In100(std::uint8_t field, Take take, std::uint8_t limit = 0) {
+constexpr FlagPlace In100(std::uint8_t field, Take take, std::uint8_t limit = 0) {
   return {0x100, &layouts::kReg100, field, take, Put::kHeld, Merge::kReadChangeWrite, limit};
 }
-constexpr FlagSpec In002(std::uint8_t entry) {
+constexpr FlagPlace In002(std::uint8_t entry) {
   return {0x002, &layouts::kReg002, entry, Take::kAsRead, Put::kHeld, Merge::kWholeWord};
 }
-constexpr FlagSpec In003(std::uint8_t field) {
+constexpr FlagPlace In003(std::uint8_t field) {
   return {0x003, &layouts::kReg003, field, Take::kAsRead, Put::kHeld, Merge::kWholeWord};
 }
-constexpr FlagSpec In01F(std::uint8_t flag) {
+constexpr FlagPlace In01F(std::uint8_t flag) {
   return {0x01F, &layouts::kReg01F, flag, Take::kAsRead, Put::kHeld, Merge::kWholeWord};
 }
 

@@ -50,7 +50,7 @@ inline constexpr std::size_t kNameBlockExtra = kNameBlockHead.size() + 1;
 inline constexpr std::array<std::uint8_t, 2> kRelateFileCommand = {0xD8, 0x70};
 
 // The job end command: it also marks the end of a document's stored data.
-inline constexpr std::uint8_t kJobEndByte = SpecOf(JobCommandId::kJobEnd).command;
+inline constexpr std::uint8_t kJobEndByte = LayoutOf(JobCommandId::kJobEnd).command;
 
 // A page: header, 2112 data bytes, 16-bit sum of the clear data bytes, high byte first.
 inline constexpr std::size_t kPageDataSize = 2112;

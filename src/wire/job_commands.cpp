@@ -6,7 +6,7 @@ std::size_t EncodeFlagInfo(std::span<const std::uint8_t> data, std::span<std::ui
   const std::size_t words = FlagInfoWords(data.size());
   const std::size_t length = FlagInfoCommandLength(data.size());
   if (out.size() < length) return 0;
-  const JobCommandSpec& row = SpecOf(JobCommandId::kFlagInfo);
+  const JobCommandLayout& row = LayoutOf(JobCommandId::kFlagInfo);
   out[0] = row.command;
   out[1] = row.sub;
   const auto count = Pack14(static_cast<std::uint32_t>(5 * words));
@@ -26,11 +26,11 @@ std::size_t EncodeFlagInfo(std::span<const std::uint8_t> data, std::span<std::ui
 
 namespace {
 
-bool SubMatches(const JobCommandSpec& row, std::uint8_t sub) {
+bool SubMatches(const JobCommandLayout& row, std::uint8_t sub) {
   return (sub & row.subMask) == (row.sub & row.subMask);
 }
 
-bool LengthMatches(const JobCommandSpec& row, std::span<const std::uint8_t> command) {
+bool LengthMatches(const JobCommandLayout& row, std::span<const std::uint8_t> command) {
   if (row.length != 0) return command.size() == row.length;
   // Flag information: the count field says how many data bytes follow it.
   if (command.size() < 4) return false;
@@ -39,7 +39,7 @@ bool LengthMatches(const JobCommandSpec& row, std::span<const std::uint8_t> comm
 
 }  // namespace
 
-const JobCommandSpec* FindJobCommand(std::span<const std::uint8_t> command) {
+const JobCommandLayout* FindJobCommand(std::span<const std::uint8_t> command) {
   if (command.empty()) return nullptr;
   for (const auto& row : kJobCommands) {
     if (row.command != command[0]) continue;
@@ -49,7 +49,7 @@ const JobCommandSpec* FindJobCommand(std::span<const std::uint8_t> command) {
   return nullptr;
 }
 
-std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& row,
+std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandLayout& row,
                                                     std::span<const std::uint8_t> command) {
   std::array<std::int64_t, kMaxJobArgs> values{};
   std::size_t at = row.hasSub ? 2 : 1;

@@ -50,7 +50,7 @@ enum class JobUnit : std::uint8_t {
   kText,             // four characters
 };
 
-struct JobArgSpec {
+struct JobArgLayout {
   JobArg kind = JobArg::kByte;
   JobUnit unit = JobUnit::kRaw;
 };
@@ -98,7 +98,7 @@ enum class JobCommandId : std::uint8_t {
 inline constexpr std::size_t kMaxJobCommandLength = 16;
 inline constexpr std::size_t kMaxJobArgs = 4;
 
-struct JobCommandSpec {
+struct JobCommandLayout {
   JobCommandId id;
   const char* name;
   std::uint8_t command;
@@ -108,35 +108,35 @@ struct JobCommandSpec {
                          // nibble below, 00 any (an axis code)
   std::uint8_t length;   // the whole command, command bytes included; 0 for flag information
   std::uint8_t argCount;
-  std::array<JobArgSpec, kMaxJobArgs> args;
+  std::array<JobArgLayout, kMaxJobArgs> args;
 };
 
 namespace job_detail {
 using A = JobArg;
 using U = JobUnit;
-constexpr JobArgSpec B{A::kByte, U::kRaw};
-constexpr JobArgSpec F{A::kFlags, U::kRaw};
-constexpr JobArgSpec C14{A::kPacked14, U::kRaw};
-constexpr JobArgSpec D14{A::kSigned14, U::kMicronDelta};
-constexpr JobArgSpec P14{A::kPacked14, U::kPower};
-constexpr JobArgSpec PC14{A::kPacked14, U::kPowerClamped};
-constexpr JobArgSpec R35{A::kPacked35, U::kRaw};
-constexpr JobArgSpec N35{A::kPacked35, U::kMicronNearest};
-constexpr JobArgSpec T35{A::kPacked35, U::kMicronTruncated};
-constexpr JobArgSpec S35{A::kPacked35, U::kSpeed};
-constexpr JobArgSpec TW{A::kTextWord, U::kText};
-constexpr JobArgSpec None{};
+constexpr JobArgLayout B{A::kByte, U::kRaw};
+constexpr JobArgLayout F{A::kFlags, U::kRaw};
+constexpr JobArgLayout C14{A::kPacked14, U::kRaw};
+constexpr JobArgLayout D14{A::kSigned14, U::kMicronDelta};
+constexpr JobArgLayout P14{A::kPacked14, U::kPower};
+constexpr JobArgLayout PC14{A::kPacked14, U::kPowerClamped};
+constexpr JobArgLayout R35{A::kPacked35, U::kRaw};
+constexpr JobArgLayout N35{A::kPacked35, U::kMicronNearest};
+constexpr JobArgLayout T35{A::kPacked35, U::kMicronTruncated};
+constexpr JobArgLayout S35{A::kPacked35, U::kSpeed};
+constexpr JobArgLayout TW{A::kTextWord, U::kText};
+constexpr JobArgLayout None{};
 
-constexpr JobCommandSpec Cmd(JobCommandId id, const char* name, std::uint8_t command, std::uint8_t length,
-                             std::initializer_list<JobArgSpec> args) {
-  JobCommandSpec s{id, name, command, false, 0, 0, length, static_cast<std::uint8_t>(args.size()), {}};
+constexpr JobCommandLayout Cmd(JobCommandId id, const char* name, std::uint8_t command, std::uint8_t length,
+                             std::initializer_list<JobArgLayout> args) {
+  JobCommandLayout s{id, name, command, false, 0, 0, length, static_cast<std::uint8_t>(args.size()), {}};
   std::size_t i = 0;
   for (const auto& a : args) s.args[i++] = a;
   return s;
 }
-constexpr JobCommandSpec Sub(JobCommandId id, const char* name, std::uint8_t command, std::uint8_t sub,
-                             std::uint8_t subMask, std::uint8_t length, std::initializer_list<JobArgSpec> args) {
-  JobCommandSpec s = Cmd(id, name, command, length, args);
+constexpr JobCommandLayout Sub(JobCommandId id, const char* name, std::uint8_t command, std::uint8_t sub,
+                             std::uint8_t subMask, std::uint8_t length, std::initializer_list<JobArgLayout> args) {
+  JobCommandLayout s = Cmd(id, name, command, length, args);
   s.hasSub = true;
   s.sub = sub;
   s.subMask = subMask;
@@ -151,14 +151,14 @@ inline constexpr auto kJobCommands = [] {
   constexpr std::uint8_t X = 0xFF;  // exact sub-command
   constexpr std::uint8_t L = 0xF0;  // laser index in the low nibble
   constexpr std::uint8_t Any = 0x00;
-  constexpr JobArgSpec Delay1{A::kPacked35, U::kLaserDelay};
-  constexpr JobArgSpec Delay2{A::kPacked35, U::kLaserDelay2};
-  constexpr JobArgSpec Interval{A::kPacked35, U::kInterval};
-  constexpr JobArgSpec Length{A::kPacked35, U::kLengthMm};
-  constexpr JobArgSpec Register{A::kPacked14, U::kRegister};
-  constexpr JobArgSpec Pair{A::kRawPair, U::kRaw};
-  constexpr JobArgSpec Words{A::kFlagWords, U::kRaw};
-  return std::array<JobCommandSpec, static_cast<std::size_t>(I::kCount)>{{
+  constexpr JobArgLayout Delay1{A::kPacked35, U::kLaserDelay};
+  constexpr JobArgLayout Delay2{A::kPacked35, U::kLaserDelay2};
+  constexpr JobArgLayout Interval{A::kPacked35, U::kInterval};
+  constexpr JobArgLayout Length{A::kPacked35, U::kLengthMm};
+  constexpr JobArgLayout Register{A::kPacked14, U::kRegister};
+  constexpr JobArgLayout Pair{A::kRawPair, U::kRaw};
+  constexpr JobArgLayout Words{A::kFlagWords, U::kRaw};
+  return std::array<JobCommandLayout, static_cast<std::size_t>(I::kCount)>{{
       Cmd(I::kMoveAbs, "move", 0x88, 11, {N35, N35}),
       Cmd(I::kMoveRel, "move relative", 0x89, 5, {D14, D14}),
       Cmd(I::kMoveRelX, "move relative X", 0x8A, 3, {D14}),
@@ -278,7 +278,7 @@ inline constexpr auto kJobCommands = [] {
   }};
 }();
 
-constexpr const JobCommandSpec& SpecOf(JobCommandId id) { return kJobCommands[static_cast<std::size_t>(id)]; }
+constexpr const JobCommandLayout& LayoutOf(JobCommandId id) { return kJobCommands[static_cast<std::size_t>(id)]; }
 
 // The table's rows sit at their own id.
 static_assert([] {
@@ -410,7 +410,7 @@ constexpr std::size_t PackJobArg(JobArg kind, std::int64_t value, std::uint8_t* 
 // axis code, or the whole sub-command of the axis families).
 constexpr JobCommandBytes EncodeJobCommand(JobCommandId id, std::initializer_list<std::int64_t> values,
                                            std::uint8_t subBits = 0) {
-  const JobCommandSpec& row = SpecOf(id);
+  const JobCommandLayout& row = LayoutOf(id);
   JobCommandBytes out;
   std::size_t n = 0;
   out.bytes[n++] = row.command;
@@ -429,7 +429,7 @@ constexpr JobCommandBytes EncodeJobCommand(JobCommandId id, std::initializer_lis
 // compiling, so the hot paths (moves and lines) pay for the bytes only.
 template <JobCommandId Id, typename... Values>
 constexpr JobCommandBytes EncodeJob(std::uint8_t subBits, Values... values) {
-  constexpr const JobCommandSpec& row = SpecOf(Id);
+  constexpr const JobCommandLayout& row = LayoutOf(Id);
   static_assert(sizeof...(Values) == row.argCount, "one value per argument of the command");
   static_assert(row.length != 0, "flag information is built by EncodeFlagInfo");
   JobCommandBytes out;
@@ -453,13 +453,13 @@ constexpr bool IsJobCommandByte(std::uint8_t b) { return b >= 0x80; }
 
 // The table's row for one whole command in clear bytes (its command byte and the data
 // bytes up to the next command byte), or null when the table has none of that form.
-const JobCommandSpec* FindJobCommand(std::span<const std::uint8_t> command);
+const JobCommandLayout* FindJobCommand(std::span<const std::uint8_t> command);
 
 // The arguments of a command that FindJobCommand accepted, as integers: bytes and flags as
 // they are, Packed14 unsigned, signed 14-bit values sign-extended, Packed35 and text words
 // as 32-bit values (signed). Flag information gives its byte count only; its words are
 // read with FlagInfoWord.
-std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandSpec& row,
+std::array<std::int64_t, kMaxJobArgs> DecodeJobArgs(const JobCommandLayout& row,
                                                     std::span<const std::uint8_t> command);
 // Word `index` of a flag information command.
 std::uint32_t FlagInfoWord(std::span<const std::uint8_t> command, std::size_t index);
