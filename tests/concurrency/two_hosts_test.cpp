@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "kxlib.h"
@@ -17,8 +19,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kLines = 4000;
 
-std::uint32_t ComposeJob() {
+// `between` runs every 500 lines, outside any library call.
+std::uint32_t ComposeJob(const std::function<void()>& between = [] {}) {
   for (int i = 0; i < kLines; ++i) {
+    if (i % 500 == 0) between();
     const double v = (i % 2 ? 0.5 : 1.25) * (i % 7);
     if (const auto status = KX_wLineTo(v, -v); status != 0) return status;
   }
@@ -44,12 +48,18 @@ TEST_P(TwoHosts, StatusPollsBesideAStreamedJob) {
       ++polls;
     }
   });
+  // Let a poll in every 500 lines, so that the two really interleave.
+  const auto letAPollIn = [&] {
+    const int seen = polls.load();
+    for (int spin = 0; spin < 1000 && polls.load() == seen; ++spin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   std::uint32_t jobStatus = KX_StrtWFile(nullptr);
-  if (jobStatus == 0) jobStatus = ComposeJob();
+  if (jobStatus == 0) jobStatus = ComposeJob(letAPollIn);
   streaming = false;
   poller.join();
   ASSERT_EQ(jobStatus, 0u);
-  EXPECT_GT(polls.load(), 0);
+  EXPECT_GE(polls.load(), kLines / 500);
   EXPECT_EQ(wrong.load(), 0);
 
   // What the controller received, status reads left out, is the job as a file holds it.
