@@ -1,0 +1,149 @@
+#include "svg_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "job_items.h"
+#include "table.h"
+
+namespace kxctl {
+
+namespace {
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+struct Bounds {
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool any = false;
+  void Add(Point p) {
+    if (!any) {
+      minX = maxX = p.x;
+      minY = maxY = p.y;
+      any = true;
+    }
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+};
+
+// Colours for layers the job gives none: distinct, readable on white.
+constexpr const char* kPalette[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2"};
+
+// Layer colours are 0x00BBGGRR, red in the low byte.
+std::string ColourText(std::uint32_t colour) {
+  return Format("#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// A round length near a fifth of the drawing's width for the scale bar.
+double ScaleLength(double width) {
+  const double target = std::max(width / 5, 1e-3);
+  const double decade = std::pow(10.0, std::floor(std::log10(target)));
+  for (double step : {5.0, 2.0, 1.0})
+    if (step * decade <= target) return step * decade;
+  return decade;
+}
+
+}  // namespace
+
+Preview RenderSvg(const std::vector<KX_JobDataItem>& items) {
+  Preview preview;
+  std::map<int, std::string> layerPaths;
+  std::map<int, std::uint32_t> layerColours;
+  std::string moves;
+  Bounds bounds;
+  Point at;
+  int layer = 0;
+  std::optional<Point> topLeft, bottomRight;
+
+  for (const auto& item : items) {
+    const Point p{item.values[0], item.values[1]};
+    switch (item.kind) {
+      case kItemLayerNumber:
+        layer = static_cast<int>(item.values[0]);
+        break;
+      case kItemLayerColour:
+        layerColours[static_cast<int>(item.values[0])] = static_cast<std::uint32_t>(item.values[1]);
+        break;
+      case kItemProcessTopLeft:
+        topLeft = p;
+        bounds.Add(p);
+        break;
+      case kItemProcessBottomRight:
+        bottomRight = p;
+        bounds.Add(p);
+        break;
+      case kItemMove:
+        moves += Format("M%.3f %.3fL%.3f %.3f", at.x, at.y, p.x, p.y);
+        ++preview.moves;
+        at = p;
+        bounds.Add(p);
+        break;
+      case kItemLine: {
+        auto& path = layerPaths[layer];
+        path += Format("M%.3f %.3fL%.3f %.3f", at.x, at.y, p.x, p.y);
+        ++preview.lines;
+        at = p;
+        bounds.Add(p);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (!bounds.any) bounds.Add({0, 0});
+
+  const double width = std::max(bounds.maxX - bounds.minX, 1.0);
+  const double height = std::max(bounds.maxY - bounds.minY, 1.0);
+  const double margin = std::max(width, height) * 0.08 + 2;
+  const double stroke = std::max(width, height) / 400;
+  const double scale = ScaleLength(width);
+  const double viewX = bounds.minX - margin, viewY = bounds.minY - margin;
+  const double viewW = width + 2 * margin, viewH = height + 3 * margin;
+
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.3fmm\" height=\"%.3fmm\" "
+                "viewBox=\"%.3f %.3f %.3f %.3f\">\n",
+                viewW, viewH, viewX, viewY, viewW, viewH);
+  svg += "<rect x=\"" + Format("%.3f", viewX) + "\" y=\"" + Format("%.3f", viewY) + "\" width=\"" +
+         Format("%.3f", viewW) + "\" height=\"" + Format("%.3f", viewH) + "\" fill=\"white\"/>\n";
+  if (topLeft && bottomRight) {
+    svg += Format("<rect class=\"area\" x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" fill=\"none\" "
+                  "stroke=\"#999999\" stroke-width=\"%.3f\"/>\n",
+                  std::min(topLeft->x, bottomRight->x), std::min(topLeft->y, bottomRight->y),
+                  std::fabs(bottomRight->x - topLeft->x), std::fabs(bottomRight->y - topLeft->y), stroke);
+  }
+  if (!moves.empty())
+    svg += Format("<path class=\"moves\" fill=\"none\" stroke=\"#888888\" stroke-width=\"%.3f\" "
+                  "stroke-dasharray=\"%.3f %.3f\" d=\"",
+                  stroke, stroke * 6, stroke * 4) +
+           moves + "\"/>\n";
+  std::size_t paletteIndex = 0;
+  for (const auto& [number, path] : layerPaths) {
+    const auto colour = layerColours.find(number);
+    const std::string stroke_colour = colour != layerColours.end()
+                                          ? ColourText(colour->second)
+                                          : kPalette[paletteIndex++ % std::size(kPalette)];
+    svg += Format("<path class=\"layer\" data-layer=\"%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.3f\" d=\"",
+                  number, stroke_colour.c_str(), stroke * 2) +
+           path + "\"/>\n";
+  }
+  const double barY = bounds.maxY + margin * 1.5;
+  svg += Format("<g class=\"scale\"><line x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" stroke=\"black\" "
+                "stroke-width=\"%.3f\"/>",
+                bounds.minX, barY, bounds.minX + scale, barY, stroke * 2);
+  svg += Format("<text x=\"%.3f\" y=\"%.3f\" font-size=\"%.3f\" font-family=\"sans-serif\">%g mm</text></g>\n",
+                bounds.minX + scale + margin * 0.2, barY + margin * 0.15, margin * 0.4, scale);
+  svg += "</svg>\n";
+  preview.svg = std::move(svg);
+  preview.layers = layerPaths.size();
+  return preview;
+}
+
+}  // namespace kxctl
