@@ -175,3 +175,17 @@ def test_clock_outputs_and_process_control(start_sim):
         for command in (link.stop, link.pause, link.resume, link.home_xy):
             command()
 
+
+
+def test_a_downloaded_job_is_listed_among_the_documents(start_sim):
+    with open_link(start_sim()) as link:
+        assert link.document_count() == 0
+        for name in (b"square", b"circle"):
+            kxlib.call("KX_StrtDownFile", name)
+            kxlib.call("KX_StrtWFile", None)
+            kxlib.call("KX_wStrtProcess")
+            kxlib.call("KX_wMoveTo", 0.0, 0.0)
+            kxlib.call("KX_wLineTo", 5.0, 5.0)
+            kxlib.call("KX_wSetFileEnd")
+        assert link.document_count() == 2
+        assert [link.document_name(i) for i in (1, 2)] == ["square", "circle"]
