@@ -189,3 +189,21 @@ def test_a_downloaded_job_is_listed_among_the_documents(start_sim):
             kxlib.call("KX_wSetFileEnd")
         assert link.document_count() == 2
         assert [link.document_name(i) for i in (1, 2)] == ["square", "circle"]
+
+
+def test_raw_frames_reach_the_controller_clear_and_scrambled(start_sim):
+    address_bytes = bytes([0x321 >> 7, 0x321 & 0x7F])
+    value = kxlib.pack_value(4242)
+    write_4242 = bytes([0xDA, 0x01]) + address_bytes + value + value
+    with open_link(start_sim()) as link:
+        link.send_command(write_4242)
+        assert link.read_register(0x321) == 4242
+        # The C function scrambles its buffer in place: what it leaves there is the frame
+        # as it went out, which write_port must send unchanged.
+        buffer = (ctypes.c_uint8 * len(write_4242)).from_buffer_copy(write_4242)
+        assert kxlib.raw.KX_SendCommand(buffer, len(write_4242)) == 0
+        scrambled = bytes(buffer)
+        assert scrambled != write_4242
+        link.write_register(0x321, 1)
+        link.write_port(scrambled)
+        assert link.read_register(0x321) == 4242
