@@ -3,7 +3,7 @@
 # apt-get line and stops (as anyone else).
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkg-config python3 python3-pytest libftdi1-dev libcli11-dev nlohmann-json3-dev)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkg-config python3 python3-pytest libftdi1-dev libcli11-dev nlohmann-json3-dev valgrind clang-tidy cppcheck)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
