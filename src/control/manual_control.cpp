@@ -10,7 +10,6 @@ namespace {
 
 // Axis count of AxisMoveEx: codes 0 to 5 as axis - 1.
 constexpr std::uint16_t kAxisMoveExAxes = 6;
-constexpr std::uint16_t kRingMax = 0x3FFF;
 
 constexpr bool ModeInRange(std::uint8_t mode) { return mode <= wire::kHighestMoveMode; }
 
@@ -30,7 +29,7 @@ std::uint32_t ManualControl::KeyDown(std::uint16_t key) { return Key(wire::kKeyD
 std::uint32_t ManualControl::KeyUp(std::uint16_t key) { return Key(wire::kKeyUpTable, key); }
 
 std::uint32_t ManualControl::SetRing(std::uint16_t value) {
-  return link_.SendClear(wire::BuildRing(std::min(value, kRingMax)));
+  return link_.SendClear(wire::BuildRing(value));
 }
 
 std::uint32_t ManualControl::SetEngraveSpeed(double speed) {

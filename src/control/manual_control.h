@@ -22,7 +22,7 @@ class ManualControl {
   // 2 for a key outside the table (nothing sent).
   std::uint32_t KeyDown(std::uint16_t key);
   std::uint32_t KeyUp(std::uint16_t key);
-  // Values beyond the 14-bit field are held at its largest.
+  // Carried as Packed14: bits above the low 14 are dropped, as for every such field.
   std::uint32_t SetRing(std::uint16_t value);
   std::uint32_t SetEngraveSpeed(double speed);
   // Laser 1's limit; then, when `secondLaser` is non-zero, laser 2's. A failed first

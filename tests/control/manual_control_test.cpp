@@ -66,6 +66,8 @@ TEST_P(ManualControlTest, EachCommandSendsItsBytes) {
       {"key up 12", [] { return KX_KeyUp(12); }, {{0xD8, 0x4B}}},
       {"ring", [] { return KX_SetRing(300); }, {{0xDA, 0x34, 0x02, 0x2C}}},
       {"ring beyond 14 bits", [] { return KX_SetRing(0xFFFF); }, {{0xDA, 0x34, 0x7F, 0x7F}}},
+      {"ring drops the bits above 14", [] { return KX_SetRing(0x4000 + 300); }, {{0xDA, 0x34, 0x02, 0x2C}}},
+      {"ring of 16384 is zero", [] { return KX_SetRing(0x4000); }, {{0xDA, 0x34, 0x00, 0x00}}},
       {"engraving speed", [] { return KX_SetEngVel(100.0); }, {{0xC9, 0x02, 0x00, 0x00, 0x06, 0x0D, 0x20}}},
       {"min power, one laser", [] { return KX_ExSetMinPower(50.0, 20.0, 0); }, {{0xC6, 0x01, 0x3F, 0x7F}}},
       {"min power, two lasers", [] { return KX_ExSetMinPower(100.0, 1.0, 1); },
