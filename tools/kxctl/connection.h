@@ -38,7 +38,8 @@ class Session {
   const std::string& Peer() const { return peer_; }
   // The model configured before the open, "M1".."M9".
   const std::string& Model() const { return model_; }
-  bool Simulated() const { return sim_ != nullptr; }
+  // The bundled simulator when --sim started one, else null.
+  kx::sim::Simulator* Simulator() const { return sim_.get(); }
 
  private:
   std::unique_ptr<kx::sim::Simulator> sim_;

@@ -36,6 +36,13 @@ struct Bounds {
 // Colours for layers the job gives none: distinct, readable on white.
 constexpr const char* kPalette[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2"};
 
+// Appends a segment, starting a new subpath only where the pen does not already stand.
+void AddSegment(std::string& path, std::optional<Point>& end, Point from, Point to) {
+  if (!end || end->x != from.x || end->y != from.y) path += Format("M%.3f %.3f", from.x, from.y);
+  path += Format("L%.3f %.3f", to.x, to.y);
+  end = to;
+}
+
 // Layer colours are 0x00BBGGRR, red in the low byte.
 std::string ColourText(std::uint32_t colour) {
   return Format("#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -55,6 +62,8 @@ double ScaleLength(double width) {
 Preview RenderSvg(const std::vector<KX_JobDataItem>& items) {
   Preview preview;
   std::map<int, std::string> layerPaths;
+  std::map<int, std::optional<Point>> layerEnds;
+  std::optional<Point> movesEnd;
   std::map<int, std::uint32_t> layerColours;
   std::string moves;
   Bounds bounds;
@@ -80,14 +89,13 @@ Preview RenderSvg(const std::vector<KX_JobDataItem>& items) {
         bounds.Add(p);
         break;
       case kItemMove:
-        moves += Format("M%.3f %.3fL%.3f %.3f", at.x, at.y, p.x, p.y);
+        AddSegment(moves, movesEnd, at, p);
         ++preview.moves;
         at = p;
         bounds.Add(p);
         break;
       case kItemLine: {
-        auto& path = layerPaths[layer];
-        path += Format("M%.3f %.3fL%.3f %.3f", at.x, at.y, p.x, p.y);
+        AddSegment(layerPaths[layer], layerEnds[layer], at, p);
         ++preview.lines;
         at = p;
         bounds.Add(p);

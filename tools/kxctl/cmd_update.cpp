@@ -1,0 +1,83 @@
+// firmware check|upgrade and font upload: update files and their transfer.
+#include <cstdio>
+
+#include "context.h"
+#include "failure.h"
+#include "kxlib.h"
+#include "progress.h"
+
+namespace kxctl {
+
+namespace {
+
+void CheckUpdateFile(const std::string& path) {
+  Check("KX_IsValidUPDFile", KX_IsValidUPDFile(path.c_str()),
+        {{1, "the file cannot be opened or read"},
+         {2, "too short, a wrong header size, or a board id count outside 1..50"},
+         {3, "the stored file size differs from the file's length"},
+         {4, "the body's byte sum differs"}});
+}
+
+void CheckBoardListed(const std::string& path) {
+  Check("KX_CheckUPDRight", KX_CheckUPDRight(path.c_str()),
+        {{1, "the header cannot be read"},
+         {2, "this controller's board id is not listed"},
+         {65535, "the board id cannot be read from the controller"}});
+}
+
+}  // namespace
+
+void AddUpdateCommands(CLI::App& app, Context& context) {
+  auto* firmware = app.add_subcommand("firmware", "firmware update files: check, upgrade");
+  firmware->require_subcommand(1);
+
+  struct FirmwareCheck {
+    std::string path;
+    bool board = false;
+  };
+  auto& check = context.Own<FirmwareCheck>();
+  auto* checkCommand = firmware->add_subcommand("check", "check an update file (and, with --board, the controller)");
+  checkCommand->add_option("FILE", check.path, "update file")->required();
+  checkCommand->add_flag("--board", check.board, "also ask whether the connected controller is listed");
+  OnRun(checkCommand, context, [&context, &check] {
+    CheckUpdateFile(check.path);
+    if (check.board) {
+      Session session(context.connection);
+      CheckBoardListed(check.path);
+    }
+    Emit(context, Json{{"file", check.path}, {"valid", true}, {"board_listed", check.board}}, [&] {
+      std::printf("%s is a valid update file%s\n", check.path.c_str(),
+                  check.board ? " for this controller" : "");
+    });
+  });
+
+  auto& upgradePath = context.Own<std::string>();
+  auto* upgrade = firmware->add_subcommand("upgrade", "send an update file to the controller");
+  upgrade->add_option("FILE", upgradePath, "update file")->required();
+  OnRun(upgrade, context, [&context, &upgradePath] {
+    CheckUpdateFile(upgradePath);
+    Session session(context.connection);
+    CheckBoardListed(upgradePath);
+    TransferProgress progress("firmware");
+    Check("KX_Upgrade", KX_Upgrade(upgradePath.c_str()),
+          {{1, "the file cannot be read or a piece was not sent"}, {2, "the image allows no transfer"}});
+    Emit(context, Json{{"file", upgradePath}, {"pieces", progress.PiecesSent()}},
+         [&] { std::printf("%s sent in %u pieces\n", upgradePath.c_str(), progress.PiecesSent()); });
+  });
+
+  auto* font = app.add_subcommand("font", "font files");
+  font->require_subcommand(1);
+  auto& fontPath = context.Own<std::string>();
+  auto* fontUpload = font->add_subcommand("upload", "send a font file to the controller");
+  fontUpload->add_option("FILE", fontPath, "font file")->required();
+  OnRun(fontUpload, context, [&context, &fontPath] {
+    Session session(context.connection);
+    TransferProgress progress("font");
+    Check("KX_UpgradFontFile", KX_UpgradFontFile(fontPath.c_str()),
+          {{1, "a piece was not sent"}, {2, "the font file cannot be loaded"}});
+    Emit(context, Json{{"file", fontPath}, {"pieces", progress.PiecesSent()}},
+         [&] { std::printf("%s sent in %u pieces\n", fontPath.c_str(), progress.PiecesSent()); });
+  });
+}
+
+}  // namespace kxctl
