@@ -21,6 +21,9 @@
 #if defined(_WIN32)
 #  if defined(KXLIB_BUILDING)
 #    define KX_API __declspec(dllexport)
+#  elif defined(KXLIB_STATIC)
+/*   linked from the static library, not imported from kxlib.dll */
+#    define KX_API
 #  else
 #    define KX_API __declspec(dllimport)
 #  endif

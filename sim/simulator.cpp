@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 
+#include "loopback_probe.h"
 #include "platform/clock.h"
 #include "wire/frame.h"
 #include "wire/packing.h"
@@ -115,6 +116,9 @@ bool Simulator::Start() {
       const auto parsed = platform::ParseDottedIpv4(options_.bindAddress.c_str());
       if (!parsed) return false;
       address = *parsed;
+    } else if (!LoopbackAliasesAreDistinct()) {
+      // Only 127.0.0.1 answers from its own address here: one simulator at a time.
+      address = (127u << 24) | 1u;
     } else {
       // 127.0.0.1 is left to other programs; a random loopback address of our own
       // keeps simulators of tests that run at the same time apart.

@@ -41,7 +41,7 @@ class InputFile {
   void Close();
 
  private:
-  long handle_ = -1;
+  std::intptr_t handle_ = -1;  // a descriptor, or a Win32 HANDLE (pointer-sized)
 };
 
 // Writes `bytes` to a new file in the folder of `path`, then renames it over `path`: the
@@ -68,7 +68,7 @@ class ReplacementFile {
   void Discard();
 
  private:
-  long handle_ = -1;
+  std::intptr_t handle_ = -1;  // a descriptor, or a Win32 HANDLE (pointer-sized)
   std::string path_;
   std::string temp_;
 };
@@ -91,7 +91,7 @@ class OutputFile {
   bool Close();
 
  private:
-  long handle_ = -1;
+  std::intptr_t handle_ = -1;  // a descriptor, or a Win32 HANDLE (pointer-sized)
 };
 
 }  // namespace kx::platform
