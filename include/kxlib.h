@@ -147,7 +147,7 @@ KX_API uint32_t KX_CALL KX_FocusZ(void);
 KX_API uint32_t KX_CALL KX_KeyDown(uint16_t key);
 /* Releases panel key 0..12. 2 other key (nothing sent); else send status. */
 KX_API uint32_t KX_CALL KX_KeyUp(uint16_t key);
-/* Beeper value 0..16383 (larger values are held at 16383). Send status. */
+/* Beeper value, carried in 14 bits (higher bits are dropped). Send status. */
 KX_API uint32_t KX_CALL KX_SetRing(uint16_t value);
 /* Engraving speed in millimetres per time unit (travels as micrometres). Send status. */
 KX_API uint32_t KX_CALL KX_SetEngVel(double speed);
