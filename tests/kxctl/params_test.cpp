@@ -1,0 +1,84 @@
+// params: single values through the controller, and a backup restored into a fresh
+// controller leaves it with the registers of the first.
+#include <filesystem>
+
+#include "kxctl_run.h"
+
+namespace kx::test {
+namespace {
+
+class KxctlParams : public KxctlTest {};
+
+TEST_F(KxctlParams, ASetValueIsWhatTheControllerGivesBack) {
+  StartSimOnly();
+  const KxctlRun set = Run({"params", "set", "0x1501", "3"});
+  ASSERT_EQ(set.code, 0) << set.err;
+  const KxctlRun get = Run({"--json", "params", "get", "0x1501"});
+  ASSERT_EQ(get.code, 0) << get.err;
+  EXPECT_EQ(JsonOf(get)["id"], "0x1501");
+  EXPECT_DOUBLE_EQ(JsonOf(get)["value"].get<double>(), 3.0);
+  const KxctlRun live = Run({"--json", "params", "get", "0x1501", "--live"});
+  ASSERT_EQ(live.code, 0) << live.err;
+  EXPECT_DOUBLE_EQ(JsonOf(live)["value"].get<double>(), 3.0);
+}
+
+TEST_F(KxctlParams, AnIdentifierThatNamesNoParameterIsTheLibrarysRefusal) {
+  StartSimOnly();
+  for (const char* id : {"0x0900", "0x1600", "0x100B"}) {
+    const KxctlRun run = Run({"params", "get", id});
+    EXPECT_EQ(run.code, 1) << id;
+    EXPECT_NE(run.err.find("KX_GetMachinePara failed with status 3"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(KxctlParams, BackupThenRestoreIntoAFreshControllerGivesTheSameRegisters) {
+  StartSimOnly();
+  // Give the first controller values of its own, through the tool.
+  for (const auto& [id, value] : std::vector<std::pair<const char*, const char*>>{
+           {"0x1501", "3"}, {"0x0003", "12.5"}, {"0x0103", "7.25"}, {"0x0400", "1"}})
+    ASSERT_EQ(Run({"params", "set", id, value}).code, 0) << id;
+  const std::string file = temp_.File("params.json");
+  const KxctlRun backup = Run({"--json", "params", "backup", "-o", file});
+  ASSERT_EQ(backup.code, 0) << backup.err;
+  const auto data = nlohmann::json::parse(ReadBytes(file));
+  ASSERT_TRUE(data["user"].is_object());
+  ASSERT_TRUE(data["vendor"].is_object());
+  EXPECT_DOUBLE_EQ(data["user"]["0x1501"].get<double>(), 3.0);
+  EXPECT_EQ(JsonOf(backup)["user"], data["user"].size());
+
+  std::map<std::uint16_t, std::uint32_t> first;
+  for (std::uint32_t a = 0; a <= 0xFFFF; ++a) first[static_cast<std::uint16_t>(a)] = Sim().GetRegister(static_cast<std::uint16_t>(a));
+
+  StartSimOnly();  // a fresh controller with its defaults
+  std::size_t changedBySet = 0;
+  for (const auto& [address, value] : first) changedBySet += Sim().GetRegister(address) != value ? 1 : 0;
+  ASSERT_GT(changedBySet, 0u) << "the values set must leave registers unlike a fresh controller's";
+  const KxctlRun restore = Run({"--json", "params", "restore", file});
+  ASSERT_EQ(restore.code, 0) << restore.err;
+  std::size_t differing = 0;
+  for (const auto& [address, value] : first)
+    if (Sim().GetRegister(address) != value) {
+      ADD_FAILURE() << std::hex << "register 0x" << address << ": 0x" << Sim().GetRegister(address)
+                    << " after the restore, 0x" << value << " before the backup";
+      if (++differing > 10) break;
+    }
+}
+
+TEST_F(KxctlParams, ARestoreRefusesFilesItCannotUse) {
+  StartSimOnly();
+  const std::string notJson = temp_.File("broken.json");
+  const std::string notParams = temp_.File("array.json");
+  const std::string wrongRecord = temp_.File("wrong.json");
+  for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+           {notJson, "{ not json"}, {notParams, "[1, 2]"}, {wrongRecord, R"({"user": {"0x0003": 1}})"}}) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    Sim().ClearFrames();
+    const KxctlRun run = Run({"params", "restore", path});
+    EXPECT_EQ(run.code, 2) << text << ": " << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace kx::test
