@@ -123,6 +123,7 @@ TEST_F(MatLayerFailureTest, ReplacementKeepsThePermissions) {
   WriteJob(path, Join({kStart, {0xD8, 0x11}, kEnd}));
   const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(path, mode);
+  if (fs::status(path).permissions() != mode) GTEST_SKIP() << "the file system keeps no POSIX permission bits";
   ASSERT_EQ(KX_UFile_ModifyMatLayer(path.c_str(), 7), 0);
   EXPECT_EQ(fs::status(path).permissions(), mode);
 }
@@ -131,7 +132,10 @@ TEST_F(MatLayerFailureTest, LinkedFileIsEditedThroughTheLink) {
   const std::string path = dir_.File("job.u");
   const std::string link = dir_.File("link.u");
   WriteJob(path, Join({kStart, {0xF1, 0x08, 0x01}, kEnd}));
-  std::filesystem::create_symlink(path, link);
+  std::error_code ec;
+  std::filesystem::create_symlink(path, link, ec);
+  if (ec == std::errc::function_not_supported) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_FALSE(ec) << ec.message();
   ASSERT_EQ(KX_UFile_ModifyMatLayer(link.c_str(), 7), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadJob(path), Join({kStart, {0xF1, 0x08, 0x07}, kEnd}));

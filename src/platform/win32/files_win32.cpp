@@ -38,8 +38,10 @@ std::optional<std::uint64_t> HandleSize(HANDLE h) {
 // Others may read and even replace a file we read, as they may on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// A folder opens too (and then fails to read), as it does on POSIX: callers tell a
+// missing file from an unreadable one by that.
 HANDLE OpenForReading(const std::string& path) {
-  return ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+  return ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                        nullptr);
 }
 
