@@ -19,7 +19,8 @@ bool FileExists(const std::string& path) {
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  // A folder opens for reading on POSIX, but it is no file.
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -61,6 +62,8 @@ InputFile::~InputFile() { Close(); }
 bool InputFile::Open(const std::string& path) {
   Close();
   handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (handle_ >= 0 && (::fstat(static_cast<int>(handle_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
   return handle_ >= 0;
 }
 

@@ -1,0 +1,45 @@
+// File access: what counts as a file, and writes that report their failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "support/sim_session.h"
+
+namespace kx::platform {
+namespace {
+
+TEST(Files, AFolderIsNoFile) {
+  test::TempDir dir;
+  const std::string folder = dir.File("x.bin");
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(FileSize(folder).has_value());
+  EXPECT_FALSE(ReadWholeFile(folder).has_value());
+  InputFile in;
+  EXPECT_FALSE(in.Open(folder));
+}
+
+TEST(Files, WholeFileRoundTripAndSizes) {
+  test::TempDir dir;
+  const std::string path = dir.File("data.bin");
+  std::vector<std::uint8_t> bytes(70000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  OutputFile out;
+  ASSERT_TRUE(out.Create(path));
+  ASSERT_TRUE(out.Write(bytes));
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(FileSize(path), bytes.size());
+  EXPECT_EQ(ReadWholeFile(path), bytes);
+  EXPECT_FALSE(FileSize(dir.File("missing")).has_value());
+}
+
+TEST(Files, AFailedWriteIsReported) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no device that refuses writes here";
+  OutputFile out;
+  ASSERT_TRUE(out.Create("/dev/full"));
+  const std::vector<std::uint8_t> bytes(100, 1);
+  EXPECT_FALSE(out.Write(bytes));
+}
+
+}  // namespace
+}  // namespace kx::platform
