@@ -154,6 +154,23 @@ TEST_F(KxctlJobs, SendStoresTheFileAsANamedDocumentAndPullReadsItBack) {
   EXPECT_EQ(ReadBytes(pulled), ReadBytes(job));
 }
 
+TEST_F(KxctlJobs, EveryCatalogueDialectGivesTheDocumentBack) {
+  const std::string job = Job();
+  for (const char* model : {"M1", "M4", "M6", "M8", "M9"}) {
+    sim::SimOptions options;
+    options.model = model;
+    StartSimOnly(options);
+    ASSERT_EQ(Run({"--model", model, "job", "send", job, "--name", "DIALECT"}).code, 0) << model;
+    const KxctlRun list = Run({"--model", model, "--json", "docs", "list"});
+    ASSERT_EQ(list.code, 0) << model << ": " << list.err;
+    EXPECT_EQ(JsonOf(list)["documents"][0]["name"], "DIALECT") << model;
+    const std::string pulled = temp_.File(std::string("pulled-") + model + ".u");
+    const KxctlRun pull = Run({"--model", model, "docs", "pull", "1", "-o", pulled});
+    ASSERT_EQ(pull.code, 0) << model << ": " << pull.err;
+    EXPECT_EQ(ReadBytes(pulled), ReadBytes(job)) << model;
+  }
+}
+
 TEST_F(KxctlJobs, ALongJobGoesDownInFramesCutAtCommands) {
   StartSimOnly();
   const std::string job = temp_.File("long.u");
@@ -177,6 +194,22 @@ TEST_F(KxctlJobs, ALongJobGoesDownInFramesCutAtCommands) {
   const std::string pulled = temp_.File("pulled.u");
   ASSERT_EQ(Run({"docs", "pull", "1", "-o", pulled}).code, 0);
   EXPECT_EQ(ReadBytes(pulled), ReadBytes(job)) << "a document of several pages comes back whole";
+}
+
+TEST_F(KxctlJobs, ADownloadShowsItsProgressOnATerminalOnly) {
+  StartSimOnly();
+  const std::string job = Job();
+  auto args = Connect();
+  for (const char* a : {"job", "send", job.c_str(), "--name", "BAR"}) args.push_back(a);
+  const KxctlRun terminal = RunKxctlOnTerminal(args);
+  ASSERT_EQ(terminal.code, 0) << terminal.err;
+  EXPECT_NE(terminal.err.find("sending BAR ["), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find("100%"), std::string::npos) << terminal.err;
+  EXPECT_EQ(terminal.out.find('['), std::string::npos) << "the bar stays off standard output: " << terminal.out;
+
+  const KxctlRun piped = RunKxctl(args);
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  EXPECT_TRUE(piped.err.empty()) << piped.err;
 }
 
 TEST_F(KxctlJobs, SelectShowAndDeleteActOnTheCatalogue) {

@@ -1,6 +1,9 @@
 #include "kxctl_run.h"
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +36,43 @@ KxctlRun RunKxctl(const std::vector<std::string>& args) {
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = ReadText(capture.File("out"));
   run.err = ReadText(capture.File("err"));
+  return run;
+}
+
+KxctlRun RunKxctlOnTerminal(const std::vector<std::string>& args) {
+  TempDir capture;
+  const std::string outPath = capture.File("out");
+  std::vector<std::string> argv = {KXCTL_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargs;
+  for (auto& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  if (child < 0) {
+    ADD_FAILURE() << "forkpty failed";
+    return {};
+  }
+  if (child == 0) {
+    // Standard output to a file, standard error stays on the terminal.
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  KxctlRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child has closed the terminal
+    run.err.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadText(outPath);
   return run;
 }
 

@@ -19,6 +19,8 @@ struct KxctlRun {
 };
 
 KxctlRun RunKxctl(const std::vector<std::string>& args);
+// As RunKxctl with standard error on a pseudo-terminal (stdout still captured apart).
+KxctlRun RunKxctlOnTerminal(const std::vector<std::string>& args);
 // stdout parsed as JSON; a parse failure fails the test and gives null.
 nlohmann::json JsonOf(const KxctlRun& run);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
