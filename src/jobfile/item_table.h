@@ -27,7 +27,8 @@ enum class ItemDecode : std::uint8_t {
   kPoint,         // a0 / scale, a1 / 1000
   kArrayRepeat,   // a0, a1, a2 / 1000, a3 / 1000
   kLayerPoint,    // a0 (layer), a1 / 1000, a2 / 1000
-  kOffset,        // one coordinate (a0: 0 X, 1 Y) of a pen or laser offset, a1
+  kOffset,        // a pen or laser offset: both coordinates / scale (12 bytes), or one
+                  // coordinate (a0: 0 X, 1 Y) of the composer's pair of commands, a1
   kNothing,       // no values
 };
 

@@ -14,6 +14,9 @@ constexpr double kAxisOfCode[] = {1, 2, 5, 3, 4};
 constexpr std::uint8_t kPairCode = 2;
 constexpr std::int64_t kOffsetAxisX = 0;
 constexpr std::int64_t kOffsetAxisY = 1;
+// The layout of a pen or laser offset that holds both coordinates: that of the document
+// points (two Packed35 right after the sub-command, 12 bytes).
+constexpr const wire::JobCommandLayout& kBothAxesOffset = wire::LayoutOf(JobCommandId::kDocMinPoint);
 
 }  // namespace
 
@@ -99,7 +102,14 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
       v[2] = static_cast<double>(a[2]) / 1000;
       return item;
     case ItemDecode::kOffset:
-      // The offset is written as its X command then its Y command: one item for the pair.
+      // The long form carries X and Y after the sub-command, as the other E7 points do.
+      if (c.size() >= kBothAxesOffset.length) {
+        const auto both = wire::DecodeJobArgs(kBothAxesOffset, c);
+        v[0] = static_cast<double>(both[0]) / row->scale;
+        v[1] = static_cast<double>(both[1]) / row->scale;
+        return item;
+      }
+      // The composer writes its X command then its Y command: one item for the pair.
       if (a[0] == kOffsetAxisX) {
         pendingOffsetKind_ = row->kind;
         pendingOffsetX_ = static_cast<double>(a[1]) / row->scale;

@@ -107,6 +107,10 @@ std::vector<ItemCase> ItemCases() {
       {"ArrayMinimum", Join({{0xE7, 0x13}, P35(5), P35(6)}), 513, 2, {0.005, 0.006}},
       {"ArrayMaximum", Join({{0xE7, 0x17}, P35(7), P35(8)}), 514, 2, {0.007, 0.008}},
       {"ArrayStep", Join({{0xE7, 0x23}, P35(-9), P35(10)}), 515, 2, {-0.009, 0.010}},
+      // Pen and laser offsets holding both coordinates (the composer's one-axis form is
+      // tested below).
+      {"PenOffsetBothAxes", Join({{0xE7, 0x54}, P35(1500), P35(-2500)}), 11, 2, {1.5, -2.5}},
+      {"LaserOffsetBothAxes", Join({{0xE7, 0x55}, P35(1), P35(2)}), 12, 2, {0.001, 0.002}},
       {"FeedRepeat", Join({{0xE7, 0x06}, P35(3), P35(1500)}), 3, 2, {3, 1.5}},
       {"ArrayRepeat", Join({{0xE7, 0x08}, P14(2), P14(3), P35(10000), P35(20000)}), 517, 4,
        {2, 3, 10.0, 20.0}},
