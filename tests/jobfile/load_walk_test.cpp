@@ -58,7 +58,8 @@ TEST(ValidityUnreadableTest, MissingFileFolderAndNullPath) {
   EXPECT_EQ(KX_IsValidUFile(nullptr), 0xFFFF);
   EXPECT_EQ(KX_UFile_Load(missing.c_str()), 1);
   EXPECT_EQ(KX_UFile_Load(nullptr), 1);
-  EXPECT_EQ(KX_UFile_Load(dir.Path().c_str()), 2);
+  // A folder cannot be opened as a file.
+  EXPECT_EQ(KX_UFile_Load(dir.Path().c_str()), 1);
 }
 
 class LoadTest : public ::testing::Test {

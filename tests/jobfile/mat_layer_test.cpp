@@ -93,7 +93,7 @@ TEST_F(MatLayerFailureTest, StatusesAndUnchangedFiles) {
   WriteJob(other, foreign);
   EXPECT_EQ(KX_UFile_ModifyMatLayer(other.c_str(), 3), 2);
   EXPECT_EQ(ReadJob(other), foreign);
-  EXPECT_EQ(KX_UFile_ModifyMatLayer(dir_.Path().c_str(), 3), 2);
+  EXPECT_EQ(KX_UFile_ModifyMatLayer(dir_.Path().c_str(), 3), 1);  // a folder is no file
 }
 
 // When the new contents cannot be written, the file keeps its old ones whole.
