@@ -29,6 +29,13 @@ int main(int argc, char** argv) {
   kxctl::Context context;
   CLI::App app{"kxctl: talk to a laser controller board through kxlib"};
   app.require_subcommand(1);
+  app.footer(
+      "Exit codes: 0 success; 1 a failed exchange or file, named on one line of stderr;\n"
+      "2 a usage error. Examples:\n"
+      "  kxctl --sim info\n"
+      "  kxctl --host 192.168.1.100 --model auto --json status\n"
+      "  kxctl job send part.u --name PART1\n"
+      "  kxctl demo --out ./kxctl-demo");
   app.fallthrough();
   AddConnectionOptions(app, context);
   kxctl::AddIdentityCommands(app, context);
