@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# clang-tidy (.clang-tidy at the top) and cppcheck (scripts/cppcheck.supp) over the library
+# and the simulator, src/ and sim/, as compiled by the default preset. Any finding fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/default
+jobs=$(nproc)
+
+# Configuring writes compile_commands.json and the generated headers; nothing is built.
+cmake --preset default >/dev/null
+
+work=$build/static-checks
+rm -rf "$work"
+mkdir -p "$work"
+
+python3 - "$build/compile_commands.json" "$PWD" >"$work/files.txt" <<'PY'
+import json, sys
+root = sys.argv[2] + "/"
+files = {e["file"] for e in json.load(open(sys.argv[1]))}
+for f in sorted(files):
+    if f.startswith(root + "src/") or f.startswith(root + "sim/"):
+        print(f)
+PY
+[ -s "$work/files.txt" ] || { echo "static checks: no sources of src/ or sim/ in the compile commands" >&2; exit 1; }
+
+status=0
+
+echo "== clang-tidy: $(wc -l <"$work/files.txt") files =="
+start=$(date +%s)
+if ! xargs -P "$jobs" -n 2 clang-tidy -p "$build" --quiet <"$work/files.txt" >"$work/clang-tidy.log" 2>"$work/clang-tidy.err"; then
+  status=1
+  grep -E ': (warning|error):' "$work/clang-tidy.log" | sort -u || true
+  grep -vE '^[0-9]+ warnings? generated\.$' "$work/clang-tidy.err" || true
+  echo "clang-tidy: findings above (full output: $work/clang-tidy.log)"
+fi
+echo "== clang-tidy: $(( $(date +%s) - start )) s =="
+
+echo "== cppcheck =="
+start=$(date +%s)
+if ! cppcheck --project="$build/compile_commands.json" --file-filter='src/*' --file-filter='sim/*' \
+    -j "$jobs" --std=c++20 --library=posix --enable=warning,style,performance,portability \
+    --suppressions-list=scripts/cppcheck.supp --error-exitcode=1 --quiet \
+    --template='{file}:{line}: {severity} [{id}] {message}' 2>"$work/cppcheck.log"; then
+  status=1
+  cat "$work/cppcheck.log"
+  echo "cppcheck: findings above"
+fi
+echo "== cppcheck: $(( $(date +%s) - start )) s =="
+
+exit "$status"
