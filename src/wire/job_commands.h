@@ -280,12 +280,14 @@ inline constexpr auto kJobCommands = [] {
 
 constexpr const JobCommandLayout& LayoutOf(JobCommandId id) { return kJobCommands[static_cast<std::size_t>(id)]; }
 
-// The table's rows sit at their own id.
-static_assert([] {
+// The table's rows sit at their own id. A named function rather than a lambda in the
+// assertion, which cppcheck cannot parse.
+constexpr bool RowsSitAtTheirIds() {
   for (std::size_t i = 0; i < kJobCommands.size(); ++i)
     if (static_cast<std::size_t>(kJobCommands[i].id) != i) return false;
   return true;
-}());
+}
+static_assert(RowsSitAtTheirIds());
 
 // ---- Conversions from the host's numbers ----------------------------------------------
 
