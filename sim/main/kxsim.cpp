@@ -1,5 +1,7 @@
 // kxsim: the controller simulator as a program, for host developers without a board.
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,19 @@ void Usage() {
                "as the COM port).\n");
 }
 
+// A whole decimal number within [low, high]; anything else ends the program with the usage.
+long Number(const char* option, const char* text, long low, long high) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || n < low || n > high) {
+    std::fprintf(stderr, "kxsim: %s needs a number from %ld to %ld, not %s\n", option, low, high, text);
+    Usage();
+    std::exit(2);
+  }
+  return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,14 +60,15 @@ int main(int argc, char** argv) {
     };
     if (arg == "--model") options.model = value();
     else if (arg == "--bind") options.bindAddress = value();
-    else if (arg == "--port") options.port = static_cast<std::uint16_t>(std::atoi(value()));
+    else if (arg == "--port") options.port = static_cast<std::uint16_t>(Number("--port", value(), 0, 65535));
     else if (arg == "--no-udp") options.udp = false;
     else if (arg == "--no-stream") options.stream = false;
     else if (arg == "--version") options.version = value();
     else if (arg == "--silent") faults.silent = true;
     else if (arg == "--refuse") faults.refuse = -1;
     else if (arg == "--drop-ack") faults.dropAck = -1;
-    else if (arg == "--reply-delay") faults.replyDelayMs = std::atoi(value());
+    else if (arg == "--reply-delay")
+      faults.replyDelayMs = static_cast<int>(Number("--reply-delay", value(), 0, INT_MAX));
     else if (arg == "--serial") serial = true;
     else if (arg == "--help" || arg == "-h") {
       Usage();
@@ -82,7 +98,8 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %s:%u (model %s)\n", sim.Address().c_str(), options.port, options.model.c_str());
   if (serial) std::printf("serial on %s\n", serialServer.DevicePath().c_str());
-  std::fflush(stdout);
+  // Whoever started us waits for these lines; if they cannot arrive, stop rather than hang it.
+  if (std::fflush(stdout) != 0) return 1;
   while (!stopRequested) kx::platform::SleepMs(100);
   serialServer.Stop();
   sim.Stop();
