@@ -205,7 +205,7 @@ constexpr FieldRow kGeneralRows[] = {
 };
 
 constexpr std::size_t kGeneralCount = sizeof(kGeneralRows) / sizeof(kGeneralRows[0]);
-constexpr std::size_t kAxisRowCount = 6 * kAxisOffsets;
+constexpr std::size_t kAxisRowCount = std::size_t{6} * kAxisOffsets;
 
 constexpr std::array<FieldRow, kAxisRowCount + kGeneralCount> BuildRows() {
   std::array<FieldRow, kAxisRowCount + kGeneralCount> all{};

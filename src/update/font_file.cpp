@@ -55,7 +55,7 @@ std::optional<std::vector<std::uint8_t>> BuildFontImage(const FontRecords& recor
   for (std::uint32_t k = 0; k < records.count; ++k) {
     const auto record = records.Record(k);
     const auto glyph = record.subspan(wire::kFontGlyphOffset, wire::kFontGlyphSize);
-    std::copy(glyph.begin(), glyph.end(), image.begin() + wire::kTransferHeadSize + k * wire::kFontGlyphSize);
+    std::copy(glyph.begin(), glyph.end(), image.data() + wire::kTransferHeadSize + k * wire::kFontGlyphSize);
     total += wire::ReadLe32(record.data() + wire::kFontSumOffset);
   }
   wire::WriteLe32(image.data() + wire::kFontImageSumOffset, total);
