@@ -54,6 +54,14 @@ TEST(IsUpdateFileValidTest, MissingFileGivesTwo) {
   EXPECT_EQ(KX_IsUpdateFileValid(dir.File("none.txt").c_str(), 0), 1);
 }
 
+TEST(IsUpdateFileValidTest, AFolderNamedLikeAnImageCannotBeOpened) {
+  TempDir dir;
+  for (const char* name : {"x.bin", "x.hex", "x.upd"}) {
+    std::filesystem::create_directory(dir.File(name));
+    EXPECT_EQ(KX_IsUpdateFileValid(dir.File(name).c_str(), 0), 2) << name;
+  }
+}
+
 Bytes HexFile(std::size_t pairs, const std::string& tail = "\r\n") {
   Bytes file(16, ':');
   static const char digits[] = "0123456789ABCDEFabcdef";
