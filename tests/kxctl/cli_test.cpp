@@ -1,5 +1,8 @@
 // The command line itself: usage errors end with 2, failed exchanges with 1 and one line
 // naming the function and its status, and the connection options reach the controller.
+#include <cstdio>
+#include <filesystem>
+
 #include "kxctl_run.h"
 
 namespace kx::test {
@@ -29,7 +32,6 @@ TEST(KxctlUsage, BadArgumentsEndWithTwoAndSendNothing) {
       {"select by index and name", {"--sim", "docs", "select", "1", "--name", "A"}},
       {"parameter id not a number", {"--sim", "params", "get", "speed"}},
       {"job send without a name", {"job", "send", "/nonexistent.u"}},
-      {"job file missing", {"job", "inspect", "/nonexistent/job.u"}},
       {"material layer out of range", {"job", "matlayer", "/nonexistent.u", "51"}},
   };
   for (const auto& c : cases) {
@@ -50,6 +52,33 @@ TEST(KxctlUsage, HelpSucceedsForEveryCommand) {
     EXPECT_EQ(run.code, 0) << args.front();
     EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
   }
+}
+
+TEST(KxctlFiles, FilesTheLibraryRefusesNameTheFunctionAndItsStatus) {
+  TempDir temp;
+  const std::string notJob = temp.File("notes.txt");
+  std::FILE* f = std::fopen(notJob.c_str(), "wb");
+  std::fputs("not a job", f);
+  std::fclose(f);
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"job", "inspect", temp.File("missing.u")}, "kxctl: KX_UFile_Load failed with status 1: the file cannot be opened\n"},
+      {{"job", "inspect", notJob}, "kxctl: KX_UFile_Load failed with status 2: not a job file\n"},
+      {{"job", "render", notJob, "-o", temp.File("x.svg")}, "kxctl: KX_UFile_Load failed with status 2: not a job file\n"},
+      {{"--sim", "job", "send", notJob, "--name", "A"}, "kxctl: KX_IsValidUFile failed with status 1: not a job file\n"},
+      {{"job", "convert", notJob, "-o", temp.File("y.u")},
+       "kxctl: KX_UFile_OudToOuE failed with status 2: the source is not a job file\n"},
+  };
+  for (const auto& c : cases) {
+    const KxctlRun run = RunKxctl(c.args);
+    EXPECT_EQ(run.code, 1) << c.args[1];
+    EXPECT_EQ(run.err, c.line);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.File("x.svg")));
+  EXPECT_FALSE(std::filesystem::exists(temp.File("y.u")));
 }
 
 class KxctlConnection : public KxctlTest {};

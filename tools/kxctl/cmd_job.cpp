@@ -13,10 +13,10 @@ namespace kxctl {
 
 namespace {
 
+// Sending takes the file's bytes as they are: the reader's test comes first.
 void RequireJobFile(const std::string& path) {
-  const std::uint16_t status = KX_IsValidUFile(path.c_str());
-  if (status == 65535) throw UsageError("cannot read " + path);
-  if (status != 0) throw UsageError(path + " is not a job file");
+  Check("KX_IsValidUFile", KX_IsValidUFile(path.c_str()),
+        {{1, "not a job file"}, {65535, "the file cannot be opened or read"}});
 }
 
 std::string ValuesText(const KX_JobDataItem& item) {
@@ -41,7 +41,6 @@ void AddJobCommands(CLI::App& app, Context& context) {
   auto* inspect = job->add_subcommand("inspect", "the decoded items of a job file, as a table");
   inspect->add_option("FILE", inspectPath, "job file")->required();
   OnRun(inspect, context, [&context, &inspectPath] {
-    RequireJobFile(inspectPath);
     const auto items = LoadJobItems(inspectPath);
     Json list = Json::array();
     for (const auto& item : items) list.push_back(ItemToJson(item));
@@ -62,7 +61,6 @@ void AddJobCommands(CLI::App& app, Context& context) {
   renderCommand->add_option("FILE", render.path, "job file")->required();
   renderCommand->add_option("-o,--output", render.out, "the SVG file to write")->required();
   OnRun(renderCommand, context, [&context, &render] {
-    RequireJobFile(render.path);
     const Preview preview = RenderJobFile(render.path, render.out);
     Emit(context,
          Json{{"file", render.out}, {"layers", preview.layers}, {"lines", preview.lines}, {"moves", preview.moves}},
