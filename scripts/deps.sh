@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkg-config python3 python3-pytest libftdi1-dev libcli11-dev nlohmann-json3-dev valgrind clang-tidy cppcheck)
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
+packages+=(clang libclang-rt-14-dev)
 # The Windows DLL and its tests: mingw-w64 (posix threads) and Wine to run them.
 packages+=(g++-mingw-w64-x86-64-posix wine wine64)
 missing=()

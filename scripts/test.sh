@@ -29,3 +29,7 @@ TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -L concurrency
 
 # The release build with fortified library calls and stack protection.
 run_preset hardened
+
+# Every fuzz target for a short time, all at once; scripts/fuzz.sh SECONDS runs longer.
+echo "== fuzz =="
+bash scripts/fuzz.sh "${KX_FUZZ_SECONDS:-15}"

@@ -29,13 +29,40 @@ inline void ExpectTerminated(const char* what, const char* text, std::size_t siz
   Expect(std::memchr(text, 0, size) != nullptr, what, "text not terminated inside its buffer", size);
 }
 
-// A read of one 32-bit value: 0 or 1, the value written only on success.
-template <std::uint32_t (*Get)(std::uint32_t*)>
+// A read of one 32-bit value, the value written only on success.
+template <auto Get>
 void RunWordGetter(const char* what, std::initializer_list<std::uint32_t> allowed) {
   Marked<std::uint32_t> v;
   const std::uint32_t s = Get(&v.value);
   ExpectStatus(what, s, allowed);
   ExpectKeptOnFailure(what, s, v);
+}
+
+// As RunWordGetter for the reads that set their value to 0 before they read.
+template <auto Get>
+void RunZeroingGetter(const char* what) {
+  Marked<std::uint32_t> v;
+  const std::uint32_t s = Get(&v.value);
+  ExpectStatus(what, s, {0, 1});
+  if (s != 0) Expect(v.value == 0, what, "value not 0 after a failed read", v.value);
+}
+
+template <auto Get>
+void RunMillimetreGetter(const char* what) {
+  Marked<double> v;
+  const std::uint32_t s = Get(&v.value);
+  ExpectStatus(what, s, {0, 1});
+  ExpectKeptOnFailure(what, s, v);
+  if (s == 0) Expect(std::isfinite(v.value), what, "value not finite");
+}
+
+// Date and time of six numbers, untouched on failure.
+template <typename Call>
+void RunDateTime(const char* what, Call call) {
+  Marked<std::uint16_t[6]> t;
+  const std::uint32_t s = call(t.value);
+  ExpectStatus(what, s, {0, 1});
+  ExpectKeptOnFailure(what, s, t);
 }
 
 // A parameter transfer of `steps` steps: 0, the failing step's number, or 0xFFFF for the first.
@@ -185,6 +212,97 @@ inline const std::vector<ReplyCall>& ReplyCalls() {
       {"KX_UploadVendorPara", [] { ExpectStepStatus("KX_UploadVendorPara", KX_UploadVendorPara(), 104); }},
       {"KX_DownloadUserPara", [] { ExpectStepStatus("KX_DownloadUserPara", KX_DownloadUserPara(), 71); }},
       {"KX_DownloadVendorPara", [] { ExpectStepStatus("KX_DownloadVendorPara", KX_DownloadVendorPara(), 119); }},
+      // Parameters by identifier and single registers.
+      {"KX_GetMachineParaEx",
+       [] {
+         Marked<double> v;
+         const auto s = KX_GetMachineParaEx(0x1501, &v.value);
+         ExpectStatus("KX_GetMachineParaEx", s, {0, 0xFFFF});
+         ExpectKeptOnFailure("KX_GetMachineParaEx", s, v);
+       }},
+      {"KX_GetMachineParaExx",
+       [] {
+         Marked<std::uint32_t> v;
+         const auto s = KX_GetMachineParaExx(0x107, &v.value);
+         ExpectStatus("KX_GetMachineParaExx", s, {0, 1});
+         if (s != 0) Expect(v.value == 0, "KX_GetMachineParaExx", "value not 0 after a failed read", v.value);
+       }},
+      {"KX_UpdateMachinePara", [] { ExpectStatus("KX_UpdateMachinePara", KX_UpdateMachinePara(), {0, 1, 2, 4}); }},
+      {"KX_GetPositionPoint",
+       [] {
+         Marked<double> x, y;
+         const auto s = KX_GetPositionPoint(&x.value, &y.value);
+         ExpectStatus("KX_GetPositionPoint", s, {0, 1});
+         if (s != 0) Expect(y.Untouched(), "KX_GetPositionPoint", "y written on failure", s);
+       }},
+      {"KX_GetEventInfo",
+       [] {
+         Marked<std::uint32_t> v;
+         const auto s = KX_GetEventInfo(31, &v.value);
+         ExpectStatus("KX_GetEventInfo", s, {0, 1});
+         ExpectKeptOnFailure("KX_GetEventInfo", s, v);
+       }},
+      {"KX_GetCustomData",
+       [] {
+         Marked<std::uint32_t> v;
+         const auto s = KX_GetCustomData(24, &v.value);
+         ExpectStatus("KX_GetCustomData", s, {0, 1});
+         ExpectKeptOnFailure("KX_GetCustomData", s, v);
+       }},
+      // Counters, service records and logs.
+      {"KX_GetTotalOpenTime", [] { RunWordGetter<KX_GetTotalOpenTime>("KX_GetTotalOpenTime", {0, 1}); }},
+      {"KX_GetTotalWorkTime", [] { RunWordGetter<KX_GetTotalWorkTime>("KX_GetTotalWorkTime", {0, 1}); }},
+      {"KX_GetTotalWorkNum", [] { RunWordGetter<KX_GetTotalWorkNum>("KX_GetTotalWorkNum", {0, 1}); }},
+      {"KX_GetPreWorkTime", [] { RunWordGetter<KX_GetPreWorkTime>("KX_GetPreWorkTime", {0, 1}); }},
+      {"KX_GetTotalLaserWorkTime",
+       [] { RunWordGetter<KX_GetTotalLaserWorkTime>("KX_GetTotalLaserWorkTime", {0, 1}); }},
+      {"KX_GetWorkTime_BothLaser",
+       [] { RunWordGetter<KX_GetWorkTime_BothLaser>("KX_GetWorkTime_BothLaser", {0, 1}); }},
+      {"KX_GetWorkTime_Laser2", [] { RunWordGetter<KX_GetWorkTime_Laser2>("KX_GetWorkTime_Laser2", {0, 1}); }},
+      {"KX_GetTotalLaserWorkTime2",
+       [] { RunWordGetter<KX_GetTotalLaserWorkTime2>("KX_GetTotalLaserWorkTime2", {0, 1}); }},
+      {"KX_GetErrCounter", [] { RunWordGetter<KX_GetErrCounter>("KX_GetErrCounter", {0, 1}); }},
+      {"KX_GetTotalPDCNum", [] { RunZeroingGetter<KX_GetTotalPDCNum>("KX_GetTotalPDCNum"); }},
+      {"KX_GetVendorID", [] { RunWordGetter<KX_GetVendorID>("KX_GetVendorID", {0, 1}); }},
+      {"KX_Board_GetOutputConfig",
+       [] { RunWordGetter<KX_Board_GetOutputConfig>("KX_Board_GetOutputConfig", {0, 1}); }},
+      {"KX_QueryProcessInterval", [] { RunWordGetter<KX_QueryProcessInterval>("KX_QueryProcessInterval", {0, 1}); }},
+      {"KX_GetFeedRepay", [] { RunMillimetreGetter<KX_GetFeedRepay>("KX_GetFeedRepay"); }},
+      {"KX_ReadProcessFeedLength", [] { RunMillimetreGetter<KX_ReadProcessFeedLength>("KX_ReadProcessFeedLength"); }},
+      {"KX_GetTotalWorkLength",
+       [] {
+         Marked<std::uint32_t> v;
+         const auto s = KX_GetTotalWorkLength(2, &v.value);
+         ExpectStatus("KX_GetTotalWorkLength", s, {0, 1});
+         ExpectKeptOnFailure("KX_GetTotalWorkLength", s, v);
+       }},
+      {"KX_GetLogIndex",
+       [] {
+         Marked<std::uint16_t> a, b;
+         const auto s = KX_GetLogIndex(&a.value, &b.value);
+         ExpectStatus("KX_GetLogIndex", s, {0, 1});
+         if (s != 0) Expect(a.value == 0 && b.value == 0, "KX_GetLogIndex", "not 0 after a failed read", s);
+       }},
+      {"KX_ReadLog",
+       [] {
+         Marked<std::uint16_t[6]> t;
+         Marked<std::int32_t> v;
+         const auto s = KX_ReadLog(200, t.value, &v.value);
+         ExpectStatus("KX_ReadLog", s, {0, 1});
+         ExpectKeptOnFailure("KX_ReadLog", s, t);
+         ExpectKeptOnFailure("KX_ReadLog", s, v);
+       }},
+      {"KX_GetFileStartTime",
+       [] { RunDateTime("KX_GetFileStartTime", [](std::uint16_t* t) { return KX_GetFileStartTime(4, t); }); }},
+      {"KX_GetFileFinishTime",
+       [] { RunDateTime("KX_GetFileFinishTime", [](std::uint16_t* t) { return KX_GetFileFinishTime(4, t); }); }},
+      {"KX_GetDocumentWorkNum",
+       [] {
+         Marked<std::uint32_t> v;
+         const auto s = KX_GetDocumentWorkNum(4, &v.value);
+         ExpectStatus("KX_GetDocumentWorkNum", s, {0, 1});
+         if (s != 0) Expect(v.value == 0, "KX_GetDocumentWorkNum", "value not 0 after a failed read", v.value);
+       }},
   };
   return calls;
 }
