@@ -13,7 +13,7 @@ void AddServiceCommands(CLI::App& app, Context& context) {
         });
 
   auto& last = context.Own<unsigned>(10);
-  auto* log = app.add_subcommand("log", "the newest entries of the event log");
+  auto* log = app.add_subcommand("log", "the event log: the entries before its position, newest first");
   log->add_option("--last", last, "how many entries (1..256)")->check(CLI::Range(1, 256))->capture_default_str();
   OnRun(log, context, [&context, &last] {
     Session session(context.connection);
