@@ -26,7 +26,14 @@ class FuzzFolder {
 
  private:
   FuzzFolder() {
-    path_ = std::filesystem::temp_directory_path() / ("kx_fuzz_" + std::to_string(::getpid()));
+    // A memory-backed folder where there is one: the library syncs the files it replaces,
+    // which on a disk would cost most of each run.
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const auto base = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                          ? shm
+                          : std::filesystem::temp_directory_path();
+    path_ = base / ("kx_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path_);
   }
   ~FuzzFolder() {
