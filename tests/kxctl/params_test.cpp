@@ -45,6 +45,13 @@ TEST_F(KxctlParams, BackupThenRestoreIntoAFreshControllerGivesTheSameRegisters) 
   ASSERT_TRUE(data["vendor"].is_object());
   EXPECT_DOUBLE_EQ(data["user"]["0x1501"].get<double>(), 3.0);
   EXPECT_EQ(JsonOf(backup)["user"], data["user"].size());
+  // Every field by identifier: the ends of each block, and nothing past them.
+  for (const char* id : {"0x1000", "0x100A", "0x1108", "0x1205", "0x130A", "0x1401", "0x1521"})
+    EXPECT_TRUE(data["user"].contains(id)) << id;
+  for (const char* id : {"0x0000", "0x0012", "0x0312", "0x0700", "0x0812", "0x042C", "0x0513", "0x0601", "0x0643"})
+    EXPECT_TRUE(data["vendor"].contains(id)) << id;
+  for (const char* id : {"0x100B", "0x1522", "0x1600"}) EXPECT_FALSE(data["user"].contains(id)) << id;
+  for (const char* id : {"0x0013", "0x042D", "0x0602", "0x0900"}) EXPECT_FALSE(data["vendor"].contains(id)) << id;
 
   std::map<std::uint16_t, std::uint32_t> first;
   for (std::uint32_t a = 0; a <= 0xFFFF; ++a) first[static_cast<std::uint16_t>(a)] = Sim().GetRegister(static_cast<std::uint16_t>(a));
