@@ -151,6 +151,22 @@ std::vector<Family> Families() {
          const auto s = KX_GetTotalDocNum(&count);
          return Judge(s, count, count == v);
        }},
+      {"servo delay", {0, 1}, 2,
+       [](sim::Simulator& sim, std::mt19937& rng) {
+         const std::uint32_t v = rng() >> 1;
+         sim.SetRegister(0x133, v);
+         auto delay = Marked<double>();
+         const auto s = KX_GetServoDelay(&delay);
+         return Judge(s, delay, std::fabs(delay - v * 0.001) <= 1e-9 * (v * 0.001) + 1e-12);
+       }},
+      {"power-on time", {0, 1}, 2,
+       [](sim::Simulator& sim, std::mt19937& rng) {
+         const std::uint32_t v = rng();
+         sim.SetRegister(0x201, v);
+         auto time = Marked<std::uint32_t>();
+         const auto s = KX_GetTotalOpenTime(&time);
+         return Judge(s, time, time == v);
+       }},
       {"mainboard version", {0, 1}, 2,
        [](sim::Simulator&, std::mt19937&) {
          auto text = Marked<std::array<char, KX_MAINBOARD_VERSION_SIZE>>();
