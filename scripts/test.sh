@@ -33,3 +33,8 @@ run_preset hardened
 # Every fuzz target for a short time, all at once; scripts/fuzz.sh SECONDS runs longer.
 echo "== fuzz =="
 bash scripts/fuzz.sh "${KX_FUZZ_SECONDS:-15}"
+
+# The unit tests without real-time exchanges under valgrind memcheck, then clang-tidy and
+# cppcheck over src/ and sim/.
+bash scripts/memcheck.sh
+bash scripts/static_checks.sh
