@@ -7,6 +7,7 @@ namespace kx::composer {
 
 bool DirectSink::SendBatch() {
   if (link_->SendFrame(std::span(buffer_.data(), count_)) != 0) return false;
+  sent_ += count_;
   count_ = 0;
   return true;
 }
@@ -16,7 +17,10 @@ std::uint32_t DirectSink::Put(std::span<const std::uint8_t> clear, bool flush) {
   if (count_ + clear.size() > kCapacity && !SendBatch()) return 1;
   AppendScrambled(buffer_.data() + count_, clear);
   count_ += clear.size();
-  if (flush && count_ > 0 && !SendBatch()) return 1;
+  if (flush && count_ > 0 && !SendBatch()) {
+    count_ -= clear.size();  // kept, it would go twice once the host calls again
+    return 1;
+  }
   return 0;
 }
 

@@ -13,6 +13,7 @@ std::uint32_t JobWriter::StartFile(const char* path) {
   firstMove_ = true;
   file_.DropBuffered();
   direct_.Reset();
+  endLengthSent_ = false;
   if (file_.IsOpen()) file_.Close();  // an unfinished job file is left as it is
   if (path != nullptr && path[0] != '\0') {
     sinkIsFile_ = true;
@@ -50,18 +51,28 @@ std::uint32_t JobWriter::FileEnd() {
   lineLengthTotal_ += static_cast<double>(lineLengthPending_);
   lineLengthPending_ = 0;
   const std::int32_t millimetres = wire::TruncToInt32(lineLengthTotal_ * 0.001);
+  if (!sinkIsFile_) return DirectEnd(millimetres);
   const std::uint32_t lengthStatus =
       Write(JobCommandId::kLengthRegister, {kLengthRegister, millimetres, millimetres});
-  if (!sinkIsFile_) {
-    // A job whose length write did not get through must not be ended as if it had: the
-    // host calls again and the same total is written again.
-    if (lengthStatus != 0) return 1;
-    return Write(JobCommandId::kJobEnd, {}, 0, true);
-  }
   if (!file_.IsOpen()) return 1;
   const std::uint32_t endStatus = Write(JobCommandId::kJobEnd, {}, 0, true);
   const std::uint32_t closeStatus = file_.Close();
   return (lengthStatus | endStatus | closeStatus) != 0 ? 1 : 0;
+}
+
+std::uint32_t JobWriter::DirectEnd(std::int32_t millimetres) {
+  const std::uint64_t start = direct_.Mark();
+  const bool lengthSent = endLengthSent_;
+  if (!lengthSent) {
+    // A job whose length write did not get through must not be ended as if it had: the
+    // host calls again and the same total is written again.
+    if (Write(JobCommandId::kLengthRegister, {kLengthRegister, millimetres, millimetres}) != 0) return 1;
+  }
+  const std::uint32_t endStatus = Write(JobCommandId::kJobEnd, {}, 0, true);
+  // The end did not get through: the length write goes back with it, unless it went out
+  // in the batch before the end; then the call again sends the end alone.
+  if (endStatus != 0) endLengthSent_ = !direct_.TakeBack(start) || lengthSent;
+  return endStatus;
 }
 
 std::uint32_t JobWriter::ModelCode() const { return link_->Context().modelCode; }

@@ -37,6 +37,7 @@ class JobWriter {
   // sink fails.
   std::uint32_t Emit(std::span<const std::uint8_t> clear, bool flush = false) {
     if (sinkIsFile_) return file_.IsOpen() ? file_.Put(clear, flush) : 1;
+    endLengthSent_ = false;  // something follows the length write now
     return direct_.Put(clear, flush);
   }
   std::uint32_t Emit(const wire::JobCommandBytes& command, bool flush = false) {
@@ -54,6 +55,13 @@ class JobWriter {
   }
   // The largest command the current sink takes whole.
   std::size_t SinkCapacity() const { return sinkIsFile_ ? FileSink::kCapacity : DirectSink::kCapacity; }
+  // A call of several commands: where it starts, and taking back the commands of it still
+  // buffered when a later one fails, so that the host's call again sends each once. Only
+  // the direct sink needs it: a failed file write fails the rest of the job anyway.
+  std::uint64_t CallStart() const { return direct_.Mark(); }
+  void TakeBack(std::uint64_t start) {
+    if (!sinkIsFile_) direct_.TakeBack(start);
+  }
 
   // ---- Job start and end, structure, motion ------------------------------------------
   // Null or empty `path`: direct mode. 0; 1 when the file cannot be created.
@@ -76,6 +84,19 @@ class JobWriter {
   void CloseArray();
   double& AxisTarget(int axis) { return axisTarget_[static_cast<std::size_t>(axis - 1)]; }
   bool& AxisKnown(int axis) { return axisKnown_[static_cast<std::size_t>(axis - 1)]; }
+  struct AxisMemory {
+    std::array<double, kAxisSlots> target;
+    std::array<bool, kAxisSlots> known;
+  };
+  AxisMemory SavedAxes() const { return {axisTarget_, axisKnown_}; }
+  // After an axis move whose command failed. In direct mode the link did not take it, so
+  // the memory goes back to what it was and the host's call again writes the move again;
+  // in file mode the memory moves on as with any write.
+  void AxisMoveFailed(const AxisMemory& saved) {
+    if (sinkIsFile_) return;
+    axisTarget_ = saved.target;
+    axisKnown_ = saved.known;
+  }
   // The configured controller model's code.
   std::uint32_t ModelCode() const;
 
@@ -93,6 +114,9 @@ class JobWriter {
  private:
   template <bool Line>
   std::uint32_t Motion(double x, double y);
+  template <bool Line>
+  std::uint32_t MotionStep(double x, double y);
+  std::uint32_t DirectEnd(std::int32_t millimetres);
 
   link::Link* link_;
   JobFileOpener opener_;
@@ -107,10 +131,29 @@ class JobWriter {
   double arrayMultiplier_ = 1.0;
   std::array<double, kAxisSlots> axisTarget_{};
   std::array<bool, kAxisSlots> axisKnown_{};
+  // Direct mode: the length write of a job end went out, the end command did not.
+  bool endLengthSent_ = false;
 };
 
 template <bool Line>
 inline std::uint32_t JobWriter::Motion(double x, double y) {
+  const std::int32_t lastX = lastXum_;
+  const std::int32_t lastY = lastYum_;
+  const bool firstMove = firstMove_;
+  const std::int64_t pending = lineLengthPending_;
+  const std::uint32_t status = MotionStep<Line>(x, y);
+  if (status != 0 && !sinkIsFile_) {
+    // The link did not take the command: the host's call again must compose it again.
+    lastXum_ = lastX;
+    lastYum_ = lastY;
+    firstMove_ = firstMove;
+    lineLengthPending_ = pending;
+  }
+  return status;
+}
+
+template <bool Line>
+inline std::uint32_t JobWriter::MotionStep(double x, double y) {
   using I = wire::JobCommandId;
   const std::int32_t xum = wire::MicronsNearest(x);
   const std::int32_t yum = wire::MicronsNearest(y);

@@ -158,8 +158,9 @@ TEST_P(DirectSink, UnacknowledgedBatchIsSentAgainWhole) {
   EXPECT_EQ(frames[1], frames[0]);
 }
 
-// A refused flush keeps the whole buffer, the end command included, for the next send.
-TEST_P(DirectSink, RefusedFlushIsSentWithTheNextEnd) {
+// A refused flush keeps the commands before it for the next send, but not its own end
+// command: the host calls again for that, and the end must not go twice.
+TEST_P(DirectSink, RefusedFlushKeepsTheBatchButNotItsEnd) {
   KX_wMoveTo(1, 1);
   KX_wLineTo(2, 1);
   Arm(1, 0);
@@ -167,23 +168,26 @@ TEST_P(DirectSink, RefusedFlushIsSentWithTheNextEnd) {
   ASSERT_EQ(KX_wSetFileEnd(), 0u);
   const auto frames = Frames();
   ASSERT_EQ(frames.size(), 2u);
-  const Bytes first = Cat({{0x88}, P35(1000), P35(1000), {0xAA, 0x07, 0x68, 0xEC}});
-  EXPECT_EQ(frames[0], first);
-  EXPECT_EQ(frames[1], Cat({first, JobTail(1)}));
+  const Bytes moves = Cat({{0x88}, P35(1000), P35(1000), {0xAA, 0x07, 0x68}});
+  EXPECT_EQ(frames[0], Cat({moves, {0xEC}}));
+  EXPECT_EQ(frames[1], Cat({moves, JobTail(1)}));
   EXPECT_EQ(JobStream(), frames[1]);
 }
 
-// Without a link the batch waits in the buffer until a link is there again.
+// Without a link the batch waits in the buffer until a link is there again; the end
+// command that could not be flushed is sent when the host calls for it again.
 TEST_P(DirectSink, NoLinkKeepsTheBatch) {
   KX_Close();
   KX_wStrtProcess();
   EXPECT_EQ(KX_wTempEnd(), 1u);
   ASSERT_EQ(KX_Open(1, 0, Address().c_str()), 0u);
   Sim().ClearFrames();
+  ASSERT_EQ(KX_wTempEnd(), 0u);
   ASSERT_EQ(KX_wSetFileEnd(), 0u);
   const auto frames = Frames();
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0], Cat({{0xD8, 0x00, 0xEC}, JobTail(0)}));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], (Bytes{0xD8, 0x00, 0xEC}));
+  EXPECT_EQ(frames[1], JobTail(0));
 }
 
 // A length write that does not get through does not let the job end as if it had.
