@@ -5,11 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-jobs=$(nproc)
+jobs=${KX_JOBS:-$(nproc)}
 
 echo "== windows build =="
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# A native simulator serves the serial line that Wine's COM port is mapped onto.
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs" --target kxsim
 
 build="$PWD/build/windows"
 export WINEPREFIX="$build/.wine"
@@ -19,11 +22,41 @@ export WINEDEBUG=-all,err+module
 # No Mono or Gecko: nothing here needs them, and their installers would be offered.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+kxsim_pid=""
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "$kxsim_pid" ]; then kill "$kxsim_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
 # One wineserver for the whole run: a fresh one per test program costs seconds each,
 # as a lingering server keeps ctest's output pipe open.
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i
+
+# COM40 is the simulator's pseudo-terminal (Wine's port table); the table is read when
+# the wineserver starts, so it is restarted. COM1 is a real port on some machines.
+com_port=40
+serial_out="$build/kxsim-serial.txt"
+build/default/sim/kxsim --serial --no-udp --no-stream >"$serial_out" &
+kxsim_pid=$!
+for _ in $(seq 100); do
+  grep -q '^serial on ' "$serial_out" && break
+  sleep 0.1
+done
+pty=$(sed -n 's/^serial on //p' "$serial_out")
+if [ -z "$pty" ]; then
+  echo "the serial simulator did not start" >&2
+  exit 1
+fi
+wine reg add 'HKLM\Software\Wine\Ports' /v "COM$com_port" /t REG_SZ /d "$pty" /f >/dev/null
+wineserver -k
+wineserver -w
+wineserver -p
+# The system's own processes started here, not by the first test (whose output pipe
+# they would hold open).
+wineboot -r
+export KX_TEST_COM_PORT=$com_port
 
 echo "== windows tests =="
 start=$(date +%s)

@@ -30,7 +30,7 @@ class FuzzFolder {
     // which on a disk would cost most of each run.
     std::error_code ec;
     const std::filesystem::path shm = "/dev/shm";
-    const auto base = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+    const auto base = std::filesystem::is_directory(shm, ec) && ::access(shm.string().c_str(), W_OK) == 0
                           ? shm
                           : std::filesystem::temp_directory_path();
     path_ = base / ("kx_fuzz_" + std::to_string(::getpid()));

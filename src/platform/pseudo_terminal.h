@@ -25,4 +25,8 @@ class PseudoTerminal {
 // library's opens and closes of it; it starts in the terminal's default (cooked) mode.
 std::unique_ptr<PseudoTerminal> OpenPseudoTerminal();
 
+// Whether this system has pseudo-terminals at all (Windows has none), so that a test
+// can tell a missing facility from a failure.
+bool PseudoTerminalsExist();
+
 }  // namespace kx::platform

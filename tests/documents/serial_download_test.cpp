@@ -12,6 +12,7 @@ class SerialDocuments : public SerialLinkTest, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     SerialLinkTest::SetUp();
+    if (IsSkipped()) return;
     const auto* model = wire::FindModelByName(GetParam());
     sim_.SetModel(*model);
     ASSERT_EQ(KX_SetCardType(model->modelCode), 0u);

@@ -12,6 +12,7 @@
 #include "kxlib.h"
 #include "link/link.h"
 #include "link/serial_opener.h"
+#include "platform/pseudo_terminal.h"
 #include "serial_server.h"
 #include "simulator.h"
 #include "support/sim_session.h"
@@ -20,7 +21,10 @@ namespace kx::test {
 
 class SerialLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(server_.Start()) << "no pseudo-terminal"; }
+  void SetUp() override {
+    if (!platform::PseudoTerminalsExist()) GTEST_SKIP() << "this system has no pseudo-terminals";
+    ASSERT_TRUE(server_.Start()) << "no pseudo-terminal";
+  }
   void TearDown() override { KX_Close(); }
 
   // A system where COM port n opens the simulator's line and no adapter is found.

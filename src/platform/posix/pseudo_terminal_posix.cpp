@@ -59,6 +59,8 @@ class PosixPseudoTerminal final : public PseudoTerminal {
 
 }  // namespace
 
+bool PseudoTerminalsExist() { return true; }
+
 std::unique_ptr<PseudoTerminal> OpenPseudoTerminal() {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (master < 0) return nullptr;
