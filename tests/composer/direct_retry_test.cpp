@@ -172,7 +172,13 @@ TEST_P(DirectRetry, CalledAgainTheControllerHoldsTheJobOfTheFile) {
       // when it is sent again whole: that one batch is the only difference.
       ASSERT_GT(frames.size(), before + 1);
       EXPECT_EQ(frames[before + 1].clear, frames[before].clear);
-      EXPECT_EQ(held.size(), file.size() + frames[before].clear.size());
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < before; ++i) at += frames[i].clear.size();
+      Bytes twice = file;
+      if (at <= twice.size())
+        twice.insert(twice.begin() + static_cast<std::ptrdiff_t>(at), frames[before].clear.begin(),
+                     frames[before].clear.end());
+      EXPECT_EQ(held, twice);
     } else {
       EXPECT_EQ(held, file);
     }
