@@ -76,6 +76,17 @@ KX_API uint32_t KX_CALL KX_WriteParam_New(uint16_t address, const uint8_t* wide)
 
 /* ---- Controller identity and status ---------------------------------------------- */
 
+/* The model codes of the controller boards, for KX_SetCardType and KX_GetCardType. */
+#define KX_MODEL_M1 0x3A170002u
+#define KX_MODEL_M2 0x3B250002u
+#define KX_MODEL_M3 0x3B250003u
+#define KX_MODEL_M4 0x3B250004u
+#define KX_MODEL_M5 0x3B280002u
+#define KX_MODEL_M6 0x3C510002u
+#define KX_MODEL_M7 0x3C510003u
+#define KX_MODEL_M8 0x5D600001u
+#define KX_MODEL_M9 0x5D600002u
+
 /* Configures the controller model (its model code) for the next open; stream models
  * switch to the stream link. 0; 1 unknown code, nothing changed. */
 KX_API uint32_t KX_CALL KX_SetCardType(uint32_t model_code);
@@ -693,6 +704,12 @@ KX_API uint32_t KX_CALL KX_GetLibVersion(uint32_t* major, uint32_t* minor, uint3
  * 0; 1 not registered (out of memory). */
 typedef void (KX_CALL *KX_TransferProgress)(uint32_t pieces_sent, uint32_t pieces_total, void* user);
 KX_API uint32_t KX_CALL KX_SetTransferProgress(KX_TransferProgress callback, void* user);
+/* Library extension: turns `count` clear job bytes into the scrambled form that job
+ * files hold and the link carries, in place (KX_UnscrambleJobBytes undoes it), for
+ * hosts that read documents back from the controller and store them as job files.
+ * 0; 1 a missing buffer with a count above 0. */
+KX_API uint32_t KX_CALL KX_ScrambleJobBytes(uint8_t* bytes, uint32_t count);
+KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
 
 #ifdef __cplusplus
 }

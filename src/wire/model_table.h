@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "kxlib.h"
+
 namespace kx::wire {
 
 struct ModelInfo {
@@ -15,17 +17,18 @@ struct ModelInfo {
   bool reportedByGetCardType;
 };
 
+// The codes are the public header's, so that hosts and the library name models alike.
 inline constexpr ModelInfo kModels[] = {
-    {"M1", 0x3A170002, 0x2E40, false, true}, {"M2", 0x3B250002, 0x2F51, false, true},
-    {"M3", 0x3B250003, 0x2F31, false, true}, {"M4", 0x3B250004, 0x2F43, false, true},
-    {"M5", 0x3B280002, 0x3C21, false, true}, {"M6", 0x3C510002, 0x3221, false, true},
-    {"M7", 0x3C510003, 0x3233, false, false}, {"M8", 0x5D600001, 0x4A21, true, true},
-    {"M9", 0x5D600002, 0x4A41, true, true},
+    {"M1", KX_MODEL_M1, 0x2E40, false, true}, {"M2", KX_MODEL_M2, 0x2F51, false, true},
+    {"M3", KX_MODEL_M3, 0x2F31, false, true}, {"M4", KX_MODEL_M4, 0x2F43, false, true},
+    {"M5", KX_MODEL_M5, 0x3C21, false, true}, {"M6", KX_MODEL_M6, 0x3221, false, true},
+    {"M7", KX_MODEL_M7, 0x3233, false, false}, {"M8", KX_MODEL_M8, 0x4A21, true, true},
+    {"M9", KX_MODEL_M9, 0x4A41, true, true},
 };
 
-inline constexpr std::uint32_t kDefaultModelCode = 0x3B250003;  // M3
+inline constexpr std::uint32_t kDefaultModelCode = KX_MODEL_M3;
 inline constexpr std::uint16_t kDefaultBoardId = 0x2F31;
-inline constexpr std::uint32_t kModelM4 = 0x3B250004;
+inline constexpr std::uint32_t kModelM4 = KX_MODEL_M4;
 
 const ModelInfo* FindModelByCode(std::uint32_t code);
 const ModelInfo* FindModelByBoardId(std::uint16_t boardId);

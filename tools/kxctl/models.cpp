@@ -1,5 +1,7 @@
 #include "models.h"
 
+#include "kxlib.h"
+
 namespace kxctl {
 
 namespace {
@@ -9,10 +11,9 @@ struct Model {
   std::uint32_t code;
 };
 
-// The model codes of the boards' documentation.
 constexpr Model kModels[] = {
-    {"M1", 0x3A170002}, {"M2", 0x3B250002}, {"M3", 0x3B250003}, {"M4", 0x3B250004}, {"M5", 0x3B280002},
-    {"M6", 0x3C510002}, {"M7", 0x3C510003}, {"M8", 0x5D600001}, {"M9", 0x5D600002},
+    {"M1", KX_MODEL_M1}, {"M2", KX_MODEL_M2}, {"M3", KX_MODEL_M3}, {"M4", KX_MODEL_M4}, {"M5", KX_MODEL_M5},
+    {"M6", KX_MODEL_M6}, {"M7", KX_MODEL_M7}, {"M8", KX_MODEL_M8}, {"M9", KX_MODEL_M9},
 };
 
 }  // namespace
