@@ -23,6 +23,7 @@ declare -A realtime=(
   [kx_jobfile_tests]=""
   [kx_link_tests]="Transports/LinkEndToEnd LinkOpen"
   [kx_params_tests]="ControllerSettings RecordDownload RecordUpload Steps/TransferFailure TransferStops"
+  [kx_platform_tests]=""
   [kx_params2_tests]="Counters Live Log Models/Records SerialRecords"
   [kx_serial_tests]="FtdiLinkTest SerialLinkTest SerialProcessLink"
   [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdRightLinkTest"
@@ -54,6 +55,11 @@ for program in $(printf '%s\n' "${!realtime[@]}" | sort); do
     /^  /   { print exe, suite $1 }'
 done >>"$list"
 [ -s "$list" ] || { echo "memcheck: no test cases found" >&2; exit 1; }
+skipped=()
+for exe in "$build"/tests/kx_*_tests; do
+  [ -n "${realtime[${exe##*/}]+listed}" ] || skipped+=("${exe##*/}")
+done
+[ ${#skipped[@]} -eq 0 ] || echo "memcheck: not run (real-time throughout): ${skipped[*]}"
 
 cat >"$work/run_one.sh" <<'EOF'
 #!/usr/bin/env bash
