@@ -17,6 +17,11 @@ TEST(KxctlDemo, ASessionLeavesItsFilesAndReadsTheDocumentBackUnchanged) {
   EXPECT_EQ(summary["documents"]["documents"][0]["name"], "KXDEMO");
   EXPECT_EQ(summary["read_back"]["same"], true);
   EXPECT_EQ(summary["render"]["layers"], 2);
+  // A 40 x 25 mm rectangle and a 72-segment circle of radius 10, 3 x 2 copies: lines
+  // count |dx| + |dy|, so each copy adds 130 + 80 mm.
+  EXPECT_EQ(summary["job"]["copies"], 6);
+  EXPECT_EQ(summary["job"]["lines_per_copy"], 76);
+  EXPECT_EQ(summary["job"]["line_length_mm"], 1260);
 
   for (const char* name : {"demo-job.u", "demo-job-pulled.u", "demo-job.svg", "parameters.json"})
     EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;

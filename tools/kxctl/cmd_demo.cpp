@@ -94,7 +94,12 @@ Json RunDemo(const Context& context, const std::filesystem::path& out) {
   steps.Begin("a job composed into a file");
   const DemoJob job = ComposeDemoJob(jobPath);
   const Bytes jobBytes = ReadWholeFile(jobPath);
-  steps.Say(Format("%u layers, %u lines, %zu bytes: %s", job.layers, job.lines, jobBytes.size(), jobPath.c_str()));
+  const long lineLength = LineLengthOfJob(jobBytes);
+  summary["job"] = {{"layers", job.layers}, {"lines_per_copy", job.lines}, {"copies", job.copies},
+                    {"bytes", jobBytes.size()}, {"line_length_mm", lineLength}};
+  steps.Say(Format("a rectangle and a circle on %u layers (%u lines), an array of %u copies", job.layers, job.lines,
+                   job.copies));
+  steps.Say(Format("%zu bytes, line length %ld mm: %s", jobBytes.size(), lineLength, jobPath.c_str()));
 
   steps.Begin("the job downloaded as a named document");
   const std::size_t frames = SendJobFile(jobBytes, kDocumentName);

@@ -19,6 +19,11 @@ struct Layer {
 
 constexpr Layer kLayers[] = {{0, 0x000000FF, 100, 20, 60}, {1, 0x00FF0000, 40, 30, 80}};
 
+// The array: 3 x 2 copies, 50 mm apart across and 35 mm apart down.
+constexpr std::uint16_t kAcross = 3, kDown = 2;
+constexpr double kPitchX = 50, kPitchY = 35;
+constexpr int kCircleSegments = 72;
+
 void Do(const char* function, std::uint32_t status) { Check(function, status, {{1, "refused or not written"}}); }
 
 }  // namespace
@@ -28,7 +33,7 @@ DemoJob ComposeDemoJob(const std::string& path) {
   Check("KX_StrtWFile", KX_StrtWFile(path.c_str()), {{1, "the file cannot be created"}});
   Do("KX_wStrtProcess", KX_wStrtProcess());
   Do("KX_wSetProcessTopLeft", KX_wSetProcessTopLeft(0, 0));
-  Do("KX_wSetProcessBottomRight", KX_wSetProcessBottomRight(120, 80));
+  Do("KX_wSetProcessBottomRight", KX_wSetProcessBottomRight(kAcross * kPitchX, kDown * kPitchY));
   Do("KX_wPListMaxLayer", KX_wPListMaxLayer(static_cast<std::uint8_t>(std::size(kLayers))));
   for (const auto& l : kLayers) {
     Do("KX_wPListVel", KX_wPListVel(l.number, l.speed));
@@ -37,19 +42,21 @@ DemoJob ComposeDemoJob(const std::string& path) {
     Do("KX_wPListColor", KX_wPListColor(l.number, l.colour));
   }
 
-  // Layer 0: a frame with rounded-off corners cut as straight chamfers.
-  Do("KX_wSetLayerNum", KX_wSetLayerNum(kLayers[0].number));
-  const double frame[][2] = {{15, 10}, {105, 10}, {110, 15}, {110, 65}, {105, 70}, {15, 70}, {10, 65}, {10, 15}, {15, 10}};
-  Do("KX_wMoveTo", KX_wMoveTo(frame[0][0], frame[0][1]));
-  for (std::size_t i = 1; i < std::size(frame); ++i, ++job.lines) Do("KX_wLineTo", KX_wLineTo(frame[i][0], frame[i][1]));
+  Do("KX_wArrayStrt", KX_wArrayStrt(0));
+  Do("KX_wArrayRepeat", KX_wArrayRepeat(kAcross, kDown, kPitchX, kPitchY));
 
-  // Layer 1: a five-pointed star in the middle.
+  // Layer 0: a rectangle of 40 x 25 mm.
+  Do("KX_wSetLayerNum", KX_wSetLayerNum(kLayers[0].number));
+  const double rectangle[][2] = {{5, 5}, {45, 5}, {45, 30}, {5, 30}, {5, 5}};
+  Do("KX_wMoveTo", KX_wMoveTo(rectangle[0][0], rectangle[0][1]));
+  for (std::size_t i = 1; i < std::size(rectangle); ++i, ++job.lines)
+    Do("KX_wLineTo", KX_wLineTo(rectangle[i][0], rectangle[i][1]));
+
+  // Layer 1: a circle of 10 mm radius inside it, drawn with 72 lines.
   Do("KX_wSetLayerNum", KX_wSetLayerNum(kLayers[1].number));
-  constexpr int kPoints = 10;
-  for (int i = 0; i <= kPoints; ++i) {
-    const double radius = (i % 2 == 0) ? 25 : 10;
-    const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-    const double x = 60 + radius * std::cos(angle), y = 40 + radius * std::sin(angle);
+  for (int i = 0; i <= kCircleSegments; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kCircleSegments;
+    const double x = 25 + 10 * std::cos(angle), y = 17.5 + 10 * std::sin(angle);
     if (i == 0) {
       Do("KX_wMoveTo", KX_wMoveTo(x, y));
     } else {
@@ -57,10 +64,29 @@ DemoJob ComposeDemoJob(const std::string& path) {
       ++job.lines;
     }
   }
+  Do("KX_wArrayEnd", KX_wArrayEnd());
+
   Do("KX_wMoveTo", KX_wMoveTo(0, 0));
   Do("KX_wSetFileEnd", KX_wSetFileEnd());
   job.layers = static_cast<unsigned>(std::size(kLayers));
+  job.copies = kAcross * kDown;
   return job;
+}
+
+long LineLengthOfJob(const Bytes& scrambledJob) {
+  const Bytes clear = UnscrambleJob(scrambledJob);
+  // The composer ends a job with a register write of its line length (DA 01, the
+  // register, the value twice) and the end command.
+  for (std::size_t i = clear.size(); i-- > 0;) {
+    if (clear[i] != 0xDA) continue;
+    if (i + 9 > clear.size() || clear[i + 1] != 0x01) return -1;
+    const std::uint32_t value = (static_cast<std::uint32_t>(clear[i + 4]) << 28) +
+                                (static_cast<std::uint32_t>(clear[i + 5]) << 21) +
+                                (static_cast<std::uint32_t>(clear[i + 6]) << 14) +
+                                (static_cast<std::uint32_t>(clear[i + 7]) << 7) + clear[i + 8];
+    return static_cast<long>(static_cast<std::int32_t>(value));
+  }
+  return -1;
 }
 
 }  // namespace kxctl
