@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "composing_calls.h"
 #include "handlers/job_stream.h"
 #include "job_file_helpers.h"
 #include "wire/model_table.h"
@@ -185,6 +186,47 @@ TEST_P(DirectRetry, CalledAgainTheControllerHoldsTheJobOfTheFile) {
   }
   SetModel(false);
 }
+
+// Every composing call, its batch refused once (1000 bytes buffered, so that any command
+// needs the batch sent first) and the call made again.
+class DirectRetryEveryCall : public SimSession, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartSim({}, GetParam()), 0u); }
+};
+
+void FillFull() {
+  ASSERT_EQ(KX_wTempEnd(), 0u);
+  for (int i = 0; i < 333; ++i) ASSERT_EQ(KX_wSetLayerNum(static_cast<std::uint8_t>(i % 128)), 0u);
+  ASSERT_EQ(KX_wSetElementFlag(), 0u);
+}
+
+TEST_P(DirectRetryEveryCall, ControllerHoldsTheJobOfTheFile) {
+  for (const auto& [name, call] : kEveryComposingCall) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string path = dir.File("job.u");
+    ASSERT_EQ(KX_StrtWFile(path.c_str()), 0u);
+    FillFull();
+    ASSERT_EQ(call(), 0u);
+    End();
+    const Bytes file = ReadClear(path);
+
+    ASSERT_EQ(KX_StrtWFile(nullptr), 0u);
+    Sim().Family<sim::JobStream>().Clear();
+    FillFull();
+    sim::Faults refuse;
+    refuse.refuse = 1;
+    Sim().SetFaults(refuse);
+    EXPECT_EQ(call(), 1u);
+    Sim().SetFaults({});
+    EXPECT_EQ(call(), 0u);
+    End();
+    EXPECT_EQ(Sim().Family<sim::JobStream>().Stream(), file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, DirectRetryEveryCall, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Stream" : "Udp"; });
 
 std::string Name(const ::testing::TestParamInfo<std::tuple<bool, bool>>& p) {
   return std::string(std::get<0>(p.param) ? "Stream" : "Udp") + (std::get<1>(p.param) ? "DropAck" : "Refuse");
