@@ -280,8 +280,9 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
  * percentages; speeds are carried x1000. Every composing function returns 0, or 1 for a
  * refused argument (nothing written) or a failed write: no open job file in file mode, a
  * failed file write, or a failed batch down the link (kept and sent again by the next
- * call that sends; the failing call keeps nothing of its own, so the host calls it again).
- * Byte arguments carried unchanged (layer numbers, counts, indexes) must be below 128. */
+ * call that sends; the failing call's own commands are not kept and the positions and
+ * axis memory stay as they were, so the host calls it again). Byte arguments carried
+ * unchanged (layer numbers, counts, indexes) must be below 128. */
 
 /* Starts a job: into the file at `path` (created or emptied), or down the link when
  * `path` is null or empty. 0; 1 the file cannot be created. */
