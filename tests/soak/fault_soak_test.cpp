@@ -6,7 +6,7 @@
 // back within its receive limits plus 50 ms. The counts are printed at the end.
 //
 // KX_SOAK_SEED, KX_SOAK_EXCHANGES (quick faults) and KX_SOAK_SLOW_EXCHANGES (faults that
-// cost a receive limit each) change the run.
+// cost a receive limit each) change the run; KX_SOAK_TRACE prints every exchange.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,23 +42,60 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+struct SoakParam {
+  bool stream;
+  bool slow;
+};
+
 // What one exchange gave.
 struct Verdict {
   std::uint32_t status = 0;
   bool valueRight = true;  // success: the value is the simulator's; failure: untouched
+  bool answeredRightly = true;  // false: the reply was misshapen on purpose
 };
+
+// Answers the reads of one register with a reply cut to a chosen length or lengthened
+// by a chosen count of bytes (up to the largest datagram), beyond the simulator's own
+// one-byte faults.
+class ShapedReplies final : public sim::CommandFamily {
+ public:
+  static constexpr std::uint16_t kRegister = 0x3F0;
+  // Set under the simulator's lock.
+  std::uint32_t value = 0;
+  std::size_t cutTo = 0;    // 0: not cut
+  std::size_t extra = 0;
+
+  bool Intercept(sim::Exchange& ex) override {
+    const auto c = ex.Clear();
+    if (c.size() < 4 || c[0] != 0xDA || c[1] != 0x00 || wire::Unpack14(c[2], c[3]) != kRegister) return false;
+    const auto packed = wire::PackValueU(value);
+    sim::Bytes reply{0xDA, 0x01, c[2], c[3]};
+    reply.insert(reply.end(), packed.begin(), packed.end());
+    if (cutTo > 0) reply.resize(cutTo - 1);
+    for (std::size_t i = 0; i < extra; ++i) reply.push_back(static_cast<std::uint8_t>(i * 37));
+    ex.Reply(std::move(reply));
+    return true;
+  }
+  bool Handle(sim::Exchange&) override { return false; }
+};
+
+constexpr std::size_t kRegisterReplyLength = 9;
+constexpr std::size_t kLargestDatagram = 65507;
+constexpr std::size_t kFitsReplyBuffer = 80;  // extra bytes that still fit the 100-byte reply buffer
 
 struct Family {
   const char* name;
   std::vector<std::uint32_t> statuses;
   int receives;  // receive limits the call may spend: acknowledgement and reply
-  std::function<Verdict(sim::Simulator&, std::mt19937&)> run;
+  std::function<Verdict(sim::Simulator&, std::mt19937&, const SoakParam&)> run;
   // The raw register reads wait for a reply even after a failed send, as documented:
   // a refusal costs them a receive limit.
   bool waitsAfterFailedSend = false;
   // A text reply cut short loses its end without a trace (it has no length and no sum):
   // the library then hands out the text it got.
   bool textReply = false;
+  // Its replies can run to thousands of bytes.
+  bool longReply = false;
 };
 
 template <typename T>
@@ -83,7 +120,7 @@ Verdict Judge(std::uint32_t status, const T& out, bool right) {
 std::vector<Family> Families() {
   return {
       {"register read", {0, 1}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint16_t address = std::array<std::uint16_t, 3>{0x120, 0x2F0, 0x333}[rng() % 3];
          const std::uint32_t v = rng();
          sim.SetRegister(address, v);
@@ -93,8 +130,38 @@ std::vector<Family> Families() {
          return Judge(s, raw, std::equal(want.begin(), want.end(), raw.begin()));
        },
        true},
+      // Cut at every length, or lengthened up to the largest datagram. What costs a receive
+      // limit is left to the slow runs: on the stream link a cut reply (the rest is waited
+      // for), on UDP a datagram too long for the reply buffer (dropped, as one from another
+      // source is, and the wait goes on).
+      {"register read, misshapen reply", {0, 1}, 2,
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam& p) {
+         const std::uint32_t v = rng();
+         const bool cut = p.stream ? p.slow : (!p.slow && rng() % 2 == 0);
+         const std::size_t cutTo = cut ? 1 + rng() % kRegisterReplyLength : 0;  // 1..9: 0..8 bytes
+         std::size_t extra = 0;
+         if (!cut && p.stream) extra = 1 + rng() % 4096;
+         if (!cut && !p.stream)
+           extra = p.slow ? kFitsReplyBuffer + rng() % (kLargestDatagram - kRegisterReplyLength - kFitsReplyBuffer)
+                          : 1 + rng() % kFitsReplyBuffer;
+         {
+           std::lock_guard lock(sim.Mutex());
+           auto& shaped = sim.Family<ShapedReplies>();
+           shaped.value = v;
+           shaped.cutTo = cutTo;
+           shaped.extra = extra;
+         }
+         auto raw = Marked<std::array<std::uint8_t, 5>>();
+         const auto s = KX_ReadParam(ShapedReplies::kRegister, raw.data());
+         const auto want = wire::PackValueU(v);
+         // A reply cut short must never pass; a lengthened one may only with the true value.
+         Verdict out = Judge(s, raw, !cut && std::equal(want.begin(), want.end(), raw.begin()));
+         out.answeredRightly = false;
+         return out;
+       },
+       true, false, true},
       {"register write", {0, 1, 2, 4}, 1,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint16_t address = rng() % 2 ? 0x140 : 0x3A0;
          const std::uint32_t v = rng();
          sim.SetRegister(address, ~v);
@@ -103,7 +170,7 @@ std::vector<Family> Families() {
          return Verdict{s, s != 0 || sim.GetRegister(address) == v};
        }},
       {"axis position", {0, 1}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const auto v = static_cast<std::int32_t>(rng());
          sim.SetRegister(0x221, static_cast<std::uint32_t>(v));
          auto mm = Marked<double>();
@@ -111,7 +178,7 @@ std::vector<Family> Families() {
          return Judge(s, mm, std::fabs(mm - v * 0.001) <= 1e-9 * std::fabs(v * 0.001) + 1e-12);
        }},
       {"status flags", {0, 1}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint32_t v = rng();
          sim.SetRegister(0x200, v);
          auto st = Marked<MachineStatus>();
@@ -122,7 +189,7 @@ std::vector<Family> Families() {
                           st.bit10 == bit(10) && st.bit15 == bit(15));
        }},
       {"board input", {0, 1, 0xFFFFFFFF}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint32_t v = rng();
          {
            std::lock_guard lock(sim.Mutex());
@@ -133,7 +200,7 @@ std::vector<Family> Families() {
          return Judge(s, word, word == v);
        }},
       {"extension input", {0, 1, 2, 4}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint32_t v = rng();
          {
            std::lock_guard lock(sim.Mutex());
@@ -144,7 +211,7 @@ std::vector<Family> Families() {
          return Judge(s, word, word == v);
        }},
       {"document count", {0, 1}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint32_t v = rng();
          sim.SetRegister(0x205, v);
          auto count = Marked<std::uint32_t>();
@@ -152,7 +219,7 @@ std::vector<Family> Families() {
          return Judge(s, count, count == v);
        }},
       {"servo delay", {0, 1}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint32_t v = rng() >> 1;
          sim.SetRegister(0x133, v);
          auto delay = Marked<double>();
@@ -160,7 +227,7 @@ std::vector<Family> Families() {
          return Judge(s, delay, std::fabs(delay - v * 0.001) <= 1e-9 * (v * 0.001) + 1e-12);
        }},
       {"power-on time", {0, 1}, 2,
-       [](sim::Simulator& sim, std::mt19937& rng) {
+       [](sim::Simulator& sim, std::mt19937& rng, const SoakParam&) {
          const std::uint32_t v = rng();
          sim.SetRegister(0x201, v);
          auto time = Marked<std::uint32_t>();
@@ -168,7 +235,7 @@ std::vector<Family> Families() {
          return Judge(s, time, time == v);
        }},
       {"mainboard version", {0, 1}, 2,
-       [](sim::Simulator&, std::mt19937&) {
+       [](sim::Simulator&, std::mt19937&, const SoakParam&) {
          auto text = Marked<std::array<char, KX_MAINBOARD_VERSION_SIZE>>();
          const auto s = KX_GetManiboardVer(text.data());
          return Verdict{s, s != 0 || std::strcmp(text.data(), kVersion) == 0};
@@ -187,6 +254,10 @@ struct FaultPlan {
   std::function<void(sim::Faults&, std::mt19937&)> arm;
   bool refusesSend = false;
   bool cutsReply = false;
+  // Not combined with the misshapen replies: a split reply of thousands of bytes would
+  // still trickle in seconds after the call, over later exchanges, and a pad byte after a
+  // cut makes a reply of the right length with a changed value.
+  bool reshapes = false;
 };
 
 std::vector<FaultPlan> QuickFaults(bool stream) {
@@ -211,12 +282,14 @@ std::vector<FaultPlan> QuickFaults(bool stream) {
       {"other register", true, false, 0, [](sim::Faults& f, std::mt19937&) { f.otherAddressReply = 1; }},
       {"duplicated", true, true, 2, [](sim::Faults& f, std::mt19937&) { f.duplicateReply = 1; }},
       {"foreign source", true, false, 2, [](sim::Faults& f, std::mt19937&) { f.foreignSourceReply = 1; }},
-      {"one byte long", true, false, 2, [](sim::Faults& f, std::mt19937&) { f.padReply = 1; }},
+      {"one byte long", true, false, 2, [](sim::Faults& f, std::mt19937&) { f.padReply = 1; }, false, false,
+       true},
       {"late within the limit", true, true, 0,
        [](sim::Faults& f, std::mt19937& rng) { f.replyDelayMs = 5 + static_cast<int>(rng() % 25); }},
   };
   if (stream) {
-    plans.push_back({"split", true, true, 0, [](sim::Faults& f, std::mt19937&) { f.splitReply = 1; }});
+    plans.push_back(
+        {"split", true, true, 0, [](sim::Faults& f, std::mt19937&) { f.splitReply = 1; }, false, false, true});
   } else {
     plans.push_back(
         {"one byte short", true, false, 0, [](sim::Faults& f, std::mt19937&) { f.truncateReply = 1; }, false, true});
@@ -250,11 +323,6 @@ struct Counts {
   std::map<std::string, std::int64_t> faultUs;
 };
 
-struct SoakParam {
-  bool stream;
-  bool slow;
-};
-
 class FaultSoak : public SimSession, public ::testing::WithParamInterface<SoakParam> {
  protected:
   void SetUp() override {
@@ -280,7 +348,8 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
     const FaultPlan& plan = plans[rng() % plans.size()];
     // Refusals of the raw register reads cost a receive limit each: the slow runs have them.
     const Family* pick = &families[rng() % families.size()];
-    while (plan.refusesSend && !slow && pick->waitsAfterFailedSend) pick = &families[rng() % families.size()];
+    while ((plan.refusesSend && !slow && pick->waitsAfterFailedSend) || (plan.reshapes && pick->longReply))
+      pick = &families[rng() % families.size()];
     const Family& family = *pick;
     const bool judged = plan.judgesValue && !(plan.cutsReply && family.textReply);
     sim::Faults faults;
@@ -288,12 +357,13 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
     Sim().SetFaults(faults);
 
     const auto start = SteadyClock::now();
-    const Verdict v = family.run(Sim(), rng);
+    const Verdict v = family.run(Sim(), rng, GetParam());
     const auto elapsedUs =
         std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start).count();
     const std::int64_t elapsedMs = elapsedUs / 1000;
     Sim().SetFaults(sim::Faults{});
 
+    if (std::getenv("KX_SOAK_TRACE")) std::printf("TRACE %llu %s / %s: %u in %lld us\n", (unsigned long long)i, family.name, plan.name, v.status, (long long)elapsedUs);
     ++counts.exchanges;
     ++counts.faults[plan.name];
     counts.faultUs[plan.name] += elapsedUs;
@@ -312,7 +382,7 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
       ADD_FAILURE() << where << ": " << (v.status == 0 ? "a wrong value accepted" : "out-value written on failure");
     }
     if (!judged) ++counts.unjudged;
-    if (plan.mustSucceed && v.status != 0) {
+    if (plan.mustSucceed && v.answeredRightly && v.status != 0) {
       ++counts.lostSuccess;
       ADD_FAILURE() << where << ": failed with " << v.status << " where the controller answered rightly";
     }
