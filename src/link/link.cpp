@@ -71,12 +71,20 @@ std::uint32_t Link::OpenLink(bool checkBoardId) {
 
 void Link::CloseLink() { transport_.reset(); }
 
-std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
-  if (scrambled.empty() || !transport_) return wire::kSendFailed;
-  // Whatever is still queued answers an earlier command; it must not answer this one.
-  transport_->DiscardPending();
+Transport* Link::Selected() const {
+  // A KX_Open in mode 1 that fails on its address still stores the mode: a serial line
+  // left open then carries nothing until the link is opened again.
+  if (!transport_ || (ctx_.mode == 0) != (transport_->Kind() == TransportKind::kSerial)) return nullptr;
+  return transport_.get();
+}
 
-  switch (transport_->Kind()) {
+std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
+  Transport* const transport = Selected();
+  if (scrambled.empty() || transport == nullptr) return wire::kSendFailed;
+  // Whatever is still queued answers an earlier command; it must not answer this one.
+  transport->DiscardPending();
+
+  switch (transport->Kind()) {
     case TransportKind::kUdp: {
       if (scrambled.size() > wire::kMaxUdpPayload) return wire::kSendFailed;
       std::array<std::uint8_t, wire::kFrameBufferSize> frame{};
@@ -85,17 +93,17 @@ std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
       frame[1] = static_cast<std::uint8_t>(sum & 0xFF);
       std::copy(scrambled.begin(), scrambled.end(), frame.begin() + 2);
       const std::size_t total = scrambled.size() + wire::kSumSize;
-      const long sent = transport_->Send(std::span(frame.data(), total));
+      const long sent = transport->Send(std::span(frame.data(), total));
       if (sent < static_cast<long>(total)) return wire::kSendShort;
       return AwaitAck();
     }
     case TransportKind::kStream: {
-      const long sent = transport_->Send(scrambled);
+      const long sent = transport->Send(scrambled);
       if (sent < static_cast<long>(scrambled.size())) return wire::kSendShort;
       return AwaitAck();
     }
     case TransportKind::kSerial: {
-      const long sent = transport_->Send(scrambled);
+      const long sent = transport->Send(scrambled);
       return sent == static_cast<long>(scrambled.size()) ? wire::kSendOk : wire::kSendFailed;
     }
   }
@@ -131,16 +139,17 @@ std::uint32_t Link::AwaitAck() {
 }
 
 Received Link::ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected) {
-  if (!transport_) return {};
+  Transport* const transport = Selected();
+  if (transport == nullptr) return {};
   const platform::Deadline deadline(*clock_, kReceiveLimitMs);
-  if (transport_->Kind() == TransportKind::kUdp) return transport_->ReceiveSome(buffer, deadline);
+  if (transport->Kind() == TransportKind::kUdp) return transport->ReceiveSome(buffer, deadline);
   const std::size_t want = std::min(expected, buffer.size());
   // A serial line answers within one read of the expected count, or not at all.
-  if (transport_->Kind() == TransportKind::kSerial) return transport_->ReceiveSome(buffer.first(want), deadline);
+  if (transport->Kind() == TransportKind::kSerial) return transport->ReceiveSome(buffer.first(want), deadline);
   // A byte stream may deliver a reply in several pieces: read on to its length.
   std::size_t have = 0;
   while (have < want) {
-    const Received got = transport_->ReceiveSome(buffer.subspan(have, want - have), deadline);
+    const Received got = transport->ReceiveSome(buffer.subspan(have, want - have), deadline);
     if (!got.ok) break;
     have += got.length;
   }
@@ -182,15 +191,16 @@ std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize
                                  bool cutAtAnyZero) {
   buffer.fill(0);
   length = 0;
-  if (!transport_) return 1;
+  Transport* const transport = Selected();
+  if (transport == nullptr) return 1;
   const auto endsText = [cutAtAnyZero](std::uint8_t clear, std::size_t pos) {
     return clear == 0 && (cutAtAnyZero || pos >= 4);
   };
 
   std::size_t received = 0;
   const platform::Deadline deadline(*clock_, kReceiveLimitMs);
-  if (transport_->Kind() == TransportKind::kUdp) {
-    const Received got = transport_->ReceiveSome(buffer, deadline);
+  if (transport->Kind() == TransportKind::kUdp) {
+    const Received got = transport->ReceiveSome(buffer, deadline);
     if (!got.ok) return 0;  // silence: no text, and callers look at the length
     if (got.length == 0) return 1;
     received = got.length;
@@ -198,14 +208,14 @@ std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize
     // Read on until the terminating zero, a full buffer or the deadline.
     bool ended = false;
     while (!ended && received < buffer.size()) {
-      const Received got = transport_->ReceiveSome(std::span(buffer).subspan(received), deadline);
+      const Received got = transport->ReceiveSome(std::span(buffer).subspan(received), deadline);
       if (!got.ok) break;
       for (std::size_t i = received; i < received + got.length; ++i)
         if (endsText(wire::UnscrambleByte(buffer[i]), i)) ended = true;
       received += got.length;
-      if (transport_->Kind() == TransportKind::kSerial) break;  // one read of the whole buffer
+      if (transport->Kind() == TransportKind::kSerial) break;  // one read of the whole buffer
     }
-    if (received == 0) return transport_->Kind() == TransportKind::kSerial ? 1 : 0;
+    if (received == 0) return transport->Kind() == TransportKind::kSerial ? 1 : 0;
   }
 
   for (std::size_t i = 0; i < received; ++i) {

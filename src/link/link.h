@@ -93,7 +93,11 @@ class Link {
   Received ReceiveDatagram(std::span<std::uint8_t> buffer) { return ReceiveReply(buffer, 1); }
 
   // Seams: tests install a transport or a serial opener; the default opener opens real ports.
-  void AttachTransport(std::unique_ptr<Transport> transport) { transport_ = std::move(transport); }
+  // An attached transport counts as opened in its mode (0 for a serial line, 1 otherwise).
+  void AttachTransport(std::unique_ptr<Transport> transport) {
+    if (transport) ctx_.mode = transport->Kind() == TransportKind::kSerial ? 0 : 1;
+    transport_ = std::move(transport);
+  }
   void SetSerialOpener(std::unique_ptr<SerialOpener> opener) { serialOpener_ = std::move(opener); }
   const platform::Clock& Clock() const { return *clock_; }
 
@@ -104,6 +108,8 @@ class Link {
  private:
   std::uint32_t ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length,
                              bool cutAtAnyZero);
+  // The open transport if it is the kind `mode` selects, else null.
+  Transport* Selected() const;
   // One reply of `expected` bytes (datagram: exactly one datagram; stream: read to length).
   Received ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected);
 

@@ -92,6 +92,31 @@ TEST(LinkFrames, NothingToSendNoTransportShortSendAndOversizeDatagram) {
   EXPECT_EQ(rig.link.SendFrame(one), 4u);
 }
 
+TEST(LinkFrames, OnlyTheTransportTheModeSelectsCarriesFrames) {
+  struct Case {
+    TransportKind kind;
+    std::uint16_t mode;
+    std::uint32_t status;
+  };
+  const Case cases[] = {
+      {TransportKind::kSerial, 0, 0}, {TransportKind::kSerial, 1, 1}, {TransportKind::kSerial, 0xFFFF, 1},
+      {TransportKind::kUdp, 1, 0},    {TransportKind::kUdp, 0, 1},    {TransportKind::kStream, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Rig rig(c.kind);
+    rig.link.Context().mode = c.mode;
+    rig.transport->arrivals.push_back(Scr({0xCC}));
+    const Bytes payload{0x01};
+    EXPECT_EQ(rig.link.SendFrame(payload), c.status);
+    EXPECT_EQ(rig.transport->sent.size(), c.status == 0 ? 1u : 0u);
+    std::array<std::uint8_t, 1> reply{};
+    if (c.status != 0) {
+      EXPECT_EQ(rig.link.ReceiveExact(reply), 1u);  // nor is anything read from it
+    }
+  }
+}
+
 TEST(LinkFrames, QueuedBytesAreDiscardedBeforeEachFrame) {
   Rig rig(TransportKind::kUdp);
   rig.transport->dropQueuedOnDiscard = true;

@@ -205,6 +205,24 @@ TEST_F(SerialLinkTest, NoAdapterAndNoUsbDeviceFailsTheOpen) {
   EXPECT_FALSE(link::ProcessLink().IsOpen());
 }
 
+TEST_F(SerialLinkTest, ANetworkOpenWithoutAddressLeavesTheLineOpenButSelectsTheNetwork) {
+  OpenLine();
+  const auto before = sim_.Frames().size();
+  EXPECT_EQ(KX_Open(1, 7, nullptr), 1u);
+  EXPECT_TRUE(link::ProcessLink().IsOpen());
+  EXPECT_EQ(link::ProcessLink().Context().mode, 1u);
+  EXPECT_EQ(link::ProcessLink().Context().portNumber, 7u);
+  // The mode now names the network, which has no socket: nothing goes down the line.
+  const std::uint8_t raw[5] = {0, 0, 0, 0, 1};
+  EXPECT_EQ(KX_WriteParam(0x10, raw), 1u);
+  std::uint8_t back[5] = {};
+  EXPECT_EQ(KX_ReadParam(0x10, back), 1u);
+  EXPECT_FALSE(sim_.WaitForFrames(before + 1, 100));
+  // Opened again in mode 0, the line carries commands as before.
+  EXPECT_EQ(KX_Open(0, 3, nullptr), 0u);
+  EXPECT_EQ(KX_WriteParam(0x10, raw), 0u);
+}
+
 TEST_F(SerialLinkTest, CloseOnAClosedLinkReturnsZero) {
   EXPECT_EQ(KX_Close(), 0u);
   OpenLine();
