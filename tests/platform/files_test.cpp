@@ -3,6 +3,12 @@
 
 #include <filesystem>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/files.h"
 #include "support/sim_session.h"
 
@@ -18,6 +24,28 @@ TEST(Files, AFolderIsNoFile) {
   InputFile in;
   EXPECT_FALSE(in.Open(folder));
 }
+
+#if !defined(_WIN32)
+// A FIFO would hold the caller in open or read, a device like /dev/zero never ends.
+TEST(Files, OnlyRegularFilesAreFiles) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("pipe.bin");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for writing, so that an open that waits for a writer would not wait here.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  std::vector<std::string> paths{fifo};
+  if (FileExists("/dev/zero")) paths.push_back("/dev/zero");
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path);
+    ASSERT_FALSE(FileSize(path).has_value());
+    InputFile in;
+    ASSERT_FALSE(in.Open(path));
+    EXPECT_FALSE(ReadWholeFile(path).has_value());
+  }
+  ::close(writer);
+}
+#endif
 
 TEST(Files, WholeFileRoundTripAndSizes) {
   test::TempDir dir;

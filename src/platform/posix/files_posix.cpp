@@ -11,6 +11,23 @@
 #include "platform/files.h"
 
 namespace kx::platform {
+namespace {
+
+// Only regular files are files here: a FIFO would hold the caller in open or read, and
+// a device such as /dev/zero never ends. Non-blocking, so that opening a FIFO cannot wait
+// for a writer (the flag changes nothing for a regular file).
+int OpenRegularForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -19,13 +36,13 @@ bool FileExists(const std::string& path) {
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
   struct stat st {};
-  // A folder opens for reading on POSIX, but it is no file.
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  // A folder, a FIFO or a device may open for reading, but none is a file.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularForReading(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::vector<std::uint8_t> data;
@@ -61,9 +78,7 @@ InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const std::string& path) {
   Close();
-  handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (handle_ >= 0 && (::fstat(static_cast<int>(handle_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
+  handle_ = OpenRegularForReading(path);
   return handle_ >= 0;
 }
 
