@@ -30,7 +30,10 @@ cleanup() {
 trap cleanup EXIT
 
 # One wineserver for the whole run: a fresh one per test program costs seconds each,
-# as a lingering server keeps ctest's output pipe open.
+# as a lingering server keeps ctest's output pipe open. A server left in this prefix by
+# an earlier run would refuse the start.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p
 wineboot -i
 
