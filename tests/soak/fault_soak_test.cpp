@@ -35,6 +35,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::int64_t kReceiveLimitMs = 1000;
 constexpr std::int64_t kMarginMs = 50;
+// Time for the extra datagrams or bytes a fault makes the simulator send to arrive, even
+// on a loaded machine, before the next command.
+constexpr int kSettleMs = 10;
 const char* const kVersion = "KX-SIM soak";
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
@@ -268,7 +271,7 @@ std::vector<FaultPlan> QuickFaults(bool stream) {
       {"refused after frames", true, false, 0, [](sim::Faults& f, std::mt19937&) { f.refuseAfterFrames = 0; },
        true},
       // The controller still answers after the wrong acknowledgement.
-      {"other acknowledgement", true, false, 2,
+      {"other acknowledgement", true, false, kSettleMs,
        [](sim::Faults& f, std::mt19937& rng) {
          std::uint8_t v;
          do v = static_cast<std::uint8_t>(rng());
@@ -280,9 +283,9 @@ std::vector<FaultPlan> QuickFaults(bool stream) {
       {"corrupt value", false, false, 0,
        [](sim::Faults& f, std::mt19937& rng) { f.corruptReplyByte = 2 + rng() % 10; }},
       {"other register", true, false, 0, [](sim::Faults& f, std::mt19937&) { f.otherAddressReply = 1; }},
-      {"duplicated", true, true, 2, [](sim::Faults& f, std::mt19937&) { f.duplicateReply = 1; }},
-      {"foreign source", true, false, 2, [](sim::Faults& f, std::mt19937&) { f.foreignSourceReply = 1; }},
-      {"one byte long", true, false, 2, [](sim::Faults& f, std::mt19937&) { f.padReply = 1; }, false, false,
+      {"duplicated", true, true, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.duplicateReply = 1; }},
+      {"foreign source", true, false, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.foreignSourceReply = 1; }},
+      {"one byte long", true, false, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.padReply = 1; }, false, false,
        true},
       {"late within the limit", true, true, 0,
        [](sim::Faults& f, std::mt19937& rng) { f.replyDelayMs = 5 + static_cast<int>(rng() % 25); }},
