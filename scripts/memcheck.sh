@@ -10,14 +10,20 @@
 # runs; programs not listed at all (the concurrency test, the fault soak) talk to the
 # simulator throughout and are not run. A new suite that talks to the simulator belongs in
 # its program's list.
+#
+# --realtime runs the listed real-time suites as well (and kx_documents_tests): a wider
+# look for memory errors, where a test may fail on a deadline that valgrind made it miss.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/default
 jobs=$(nproc)
+with_realtime=false
+[ "${1:-}" = --realtime ] && with_realtime=true
 
 declare -A realtime=(
   [kx_composer_tests]="Link/DirectSink"
+  [kx_documents_tests]="*"
   [kx_control_tests]="SimSession Models/CardTypeTest Transports/BoardIoTest Transports/ManualControlTest
                       Transports/SimFaults Transports/StatusTest SerialLinkTest"
   [kx_jobfile_tests]=""
@@ -28,8 +34,7 @@ declare -A realtime=(
   [kx_serial_tests]="FtdiLinkTest SerialLinkTest SerialProcessLink"
   [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdRightLinkTest"
 )
-# Every suite of kx_documents_tests opens the link to the simulator (or the serial line);
-# none is run.
+# Every suite of kx_documents_tests opens the link to the simulator (or the serial line).
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" >/dev/null
@@ -46,8 +51,9 @@ for program in $(printf '%s\n' "${!realtime[@]}" | sort); do
   [ -x "$exe" ] || { echo "memcheck: $exe is missing" >&2; exit 1; }
   filter="*"
   excluded=${realtime[$program]}
-  if [ -n "$excluded" ]; then
-    filter="-$(printf '%s.*:' $excluded)"
+  if [ -n "$excluded" ] && ! $with_realtime; then
+    read -r -a suites <<<"$excluded"  # split without expanding "*" into file names
+    filter="-$(printf '%s.*:' "${suites[@]}")"
     filter=${filter%:}
   fi
   "$exe" --gtest_list_tests --gtest_filter="$filter" | awk -v exe="$exe" '
