@@ -150,7 +150,7 @@ Received Link::ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected
   std::size_t have = 0;
   while (have < want) {
     const Received got = transport->ReceiveSome(buffer.subspan(have, want - have), deadline);
-    if (!got.ok) break;
+    if (!got.ok || got.length == 0) break;  // silence, or the connection closed
     have += got.length;
   }
   return {have > 0, have};
@@ -210,6 +210,10 @@ std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize
     while (!ended && received < buffer.size()) {
       const Received got = transport->ReceiveSome(std::span(buffer).subspan(received), deadline);
       if (!got.ok) break;
+      if (got.length == 0) {
+        if (received == 0) return 1;  // the connection closed: a receive of no bytes, as a datagram of none
+        break;
+      }
       for (std::size_t i = received; i < received + got.length; ++i)
         if (endsText(wire::UnscrambleByte(buffer[i]), i)) ended = true;
       received += got.length;

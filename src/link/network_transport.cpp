@@ -52,7 +52,8 @@ class StreamTransport final : public Transport {
     for (;;) {
       const platform::ReceiveOutcome got = socket_->Receive(buffer);
       if (got.result == platform::IoResult::kOk) return {true, got.length};
-      // A closed connection ends the wait at once.
+      // A closed connection ends the wait at once: a receive of no bytes.
+      if (got.result == platform::IoResult::kClosed) return {true, 0};
       if (got.result != platform::IoResult::kWouldBlock) return {};
       if (deadline.Expired() || !socket_->WaitReadable(deadline.RemainingMs())) return {};
     }

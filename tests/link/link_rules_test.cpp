@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "link/link.h"
+#include "link/network_transport.h"
 #include "link/register_access.h"
 #include "support/scripted_transport.h"
 #include "wire/scramble.h"
@@ -166,6 +167,44 @@ TEST(LinkReplies, SilenceGivesZeroLengthOnTheNetworkAndFailureOnSerial) {
 
   Rig serial(TransportKind::kSerial);
   EXPECT_EQ(serial.link.ReadTextReply(buffer, length), 1u);
+}
+
+TEST(LinkReplies, ATextReplyOfNoBytesFails) {
+  // An empty arrival is a datagram of no bytes, or on the stream the connection closing.
+  for (const auto kind : {TransportKind::kUdp, TransportKind::kStream}) {
+    Rig rig(kind);
+    rig.transport->arrivals.push_back({});
+    std::array<std::uint8_t, 100> buffer{};
+    std::size_t length = 5;
+    EXPECT_EQ(rig.link.ReadTextReply(buffer, length), 1u) << static_cast<int>(kind);
+    EXPECT_EQ(length, 0u);
+    rig.transport->arrivals.push_back({});
+    EXPECT_EQ(rig.link.ReadVersionReply(buffer, length), 1u) << static_cast<int>(kind);
+  }
+}
+
+// A stream socket whose peer has closed the connection.
+class ClosedStream final : public platform::Socket {
+ public:
+  bool WaitReadable(std::int64_t) override { return true; }
+  platform::ReceiveOutcome Receive(std::span<std::uint8_t>) override { return {platform::IoResult::kClosed, 0, {}}; }
+  long Send(std::span<const std::uint8_t> bytes, const platform::Endpoint&) override {
+    return static_cast<long>(bytes.size());
+  }
+  std::size_t DiscardPending() override { return 0; }
+  std::optional<platform::Endpoint> LocalEndpoint() const override { return std::nullopt; }
+};
+
+TEST(LinkReplies, AClosedStreamEndsAReplyAtOnce) {
+  platform::ManualClock clock;
+  Link link(clock);
+  link.AttachTransport(MakeStreamTransport(std::make_unique<ClosedStream>()));
+  std::array<std::uint8_t, 100> buffer{};
+  std::size_t length = 0;
+  EXPECT_EQ(link.ReadTextReply(buffer, length), 1u);
+  std::array<std::uint8_t, 9> fixed{};
+  EXPECT_EQ(link.ReadFixedReply(fixed), 1u);
+  EXPECT_EQ(clock.NowMs(), 0);
 }
 
 TEST(LinkReplies, StreamRepliesAreReadWholeAcrossSegments) {
