@@ -8,13 +8,27 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/posix/nonblocking.h"
 #include "platform/socket.h"
 
 namespace kx::platform {
+
+bool posix::SetNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void posix::SetStreamNonBlocking(int fd) {
+  if (!SetNonBlocking(fd)) std::printf("ioctlsocket failed with error: %ld\n", static_cast<long>(errno));
+}
+
 namespace {
+
+using posix::SetNonBlocking;
 
 sockaddr_in ToSockaddr(const Endpoint& e) {
   sockaddr_in sa{};
@@ -26,11 +40,6 @@ sockaddr_in ToSockaddr(const Endpoint& e) {
 
 Endpoint FromSockaddr(const sockaddr_in& sa) {
   return Endpoint{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
-}
-
-void SetNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL, 0);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 // Waits for `events` on fd up to timeoutMs, retrying interrupted waits on the remaining time.
@@ -210,7 +219,7 @@ std::unique_ptr<Socket> BindDatagramSocket(const Endpoint& localEndpoint) {
 std::unique_ptr<Socket> ConnectStreamSocket(const Endpoint& to, std::int64_t connectWaitMs) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  SetNonBlocking(fd);
+  posix::SetStreamNonBlocking(fd);
   const sockaddr_in sa = ToSockaddr(to);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
     ::close(fd);
