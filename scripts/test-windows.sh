@@ -32,8 +32,10 @@ trap cleanup EXIT
 # One wineserver for the whole run: a fresh one per test program costs seconds each,
 # as a lingering server keeps ctest's output pipe open. A server left in this prefix by
 # an earlier run would refuse the start.
-wineserver -k 2>/dev/null || true
-wineserver -w
+if [ -d "$WINEPREFIX" ]; then
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+fi
 wineserver -p
 wineboot -i
 
