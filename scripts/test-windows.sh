@@ -36,6 +36,8 @@ if [ -d "$WINEPREFIX" ]; then
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 fi
+# The server starts in the prefix folder; wineboot then fills it.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot -i
 
