@@ -37,7 +37,7 @@ long Number(const char* option, const char* text, long low, long high) {
   if (end == text || *end != '\0' || errno == ERANGE || n < low || n > high) {
     std::fprintf(stderr, "kxsim: %s needs a number from %ld to %ld, not %s\n", option, low, high, text);
     Usage();
-    std::exit(2);
+    std::exit(2);  // NOLINT(concurrency-mt-unsafe): options are read before any thread starts
   }
   return n;
 }
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* {
       if (i + 1 >= argc) {
         Usage();
-        std::exit(2);
+        std::exit(2);  // NOLINT(concurrency-mt-unsafe): options are read before any thread starts
       }
       return argv[++i];
     };
