@@ -8,6 +8,7 @@
 #include "kxlib.h"
 #include "support/sim_session.h"
 #include "link/link.h"
+#include "wire/model_table.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
 
@@ -239,6 +240,24 @@ TEST_F(LinkOpen, StreamModelsSwitchTheLinkAndOthersSwitchItBack) {
   Sim().SetModel(*wire::FindModelByName("M2"));
   ASSERT_EQ(KX_Open(1, 0, Address().c_str()), 0u);
   EXPECT_FALSE(Sim().Frames().back().overStream);
+}
+
+TEST(CardType, EachCodeOfTheTableSetsModelBoardIdAndStreamLinkAndOthersChangeNothing) {
+  auto& ctx = kx::link::ProcessLink().Context();
+  for (const auto& m : wire::kModels) {
+    SCOPED_TRACE(m.name);
+    ctx.streamLink = m.streamLink ? 0 : 1;  // the opposite, so that the setting shows
+    ASSERT_EQ(KX_SetCardType(m.modelCode), 0u);
+    EXPECT_EQ(ctx.modelCode, m.modelCode);
+    EXPECT_EQ(ctx.boardId, m.boardId);
+    EXPECT_EQ(ctx.streamLink, m.streamLink ? 1u : 0u);
+    for (const std::uint32_t unknown : {0u, 0x12345678u, 0x3B250001u, 0x5D600003u, 0xFFFFFFFFu}) {
+      EXPECT_EQ(KX_SetCardType(unknown), 1u) << unknown;
+      EXPECT_EQ(ctx.modelCode, m.modelCode);
+      EXPECT_EQ(ctx.boardId, m.boardId);
+      EXPECT_EQ(ctx.streamLink, m.streamLink ? 1u : 0u);
+    }
+  }
 }
 
 TEST_F(LinkOpen, UdpPayloadsAboveTheFrameBufferAreRefusedUnsent) {
