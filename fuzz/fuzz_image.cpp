@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(!stored, "KX_SaveUPDFile", "a failed save left a file");
     return 0;
   }
-  Expect(raw.size() >= wire::kStoredImageMinRaw && std::equal(wire::kRawImageTag.begin(), wire::kRawImageTag.end(), raw.begin()),
+  Expect(raw.size() >= wire::kStoredImageMinRaw &&
+             std::equal(wire::kRawImageTag.begin(), wire::kRawImageTag.end(), raw.begin()),
          "KX_SaveUPDFile", "stored an image without its size or tag", raw.size());
   Expect(stored && stored->size() == raw.size() + wire::kStoredImageWordSize, "KX_SaveUPDFile",
          "stored file of the wrong size");

@@ -284,7 +284,7 @@ std::vector<FaultPlan> QuickFaults(bool stream) {
        [](sim::Faults& f, std::mt19937& rng) { f.corruptReplyByte = 2 + rng() % 10; }},
       {"other register", true, false, 0, [](sim::Faults& f, std::mt19937&) { f.otherAddressReply = 1; }},
       {"duplicated", true, true, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.duplicateReply = 1; }},
-      {"foreign source", true, false, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.foreignSourceReply = 1; }},
+      {"foreign source", true, true, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.foreignSourceReply = 1; }},
       {"one byte long", true, false, kSettleMs, [](sim::Faults& f, std::mt19937&) { f.padReply = 1; }, false, false,
        true},
       {"late within the limit", true, true, 0,
@@ -346,6 +346,7 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
   const auto plans = slow ? SlowFaults(stream) : QuickFaults(stream);
   Counts counts;
   std::string previous = "nothing";
+  const bool trace = std::getenv("KX_SOAK_TRACE") != nullptr;
 
   for (std::uint64_t i = 0; i < exchanges; ++i) {
     const FaultPlan& plan = plans[rng() % plans.size()];
@@ -366,7 +367,9 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
     const std::int64_t elapsedMs = elapsedUs / 1000;
     Sim().SetFaults(sim::Faults{});
 
-    if (std::getenv("KX_SOAK_TRACE")) std::printf("TRACE %llu %s / %s: %u in %lld us\n", (unsigned long long)i, family.name, plan.name, v.status, (long long)elapsedUs);
+    if (trace)
+      std::printf("exchange %llu: %s under \"%s\": status %u in %lld us\n", static_cast<unsigned long long>(i),
+                  family.name, plan.name, v.status, static_cast<long long>(elapsedUs));
     ++counts.exchanges;
     ++counts.faults[plan.name];
     counts.faultUs[plan.name] += elapsedUs;
