@@ -319,7 +319,7 @@ std::vector<FaultPlan> SlowFaults(bool stream) {
 }
 
 struct Counts {
-  std::uint64_t exchanges = 0, successes = 0, failures = 0, wrongAccepted = 0, badStatus = 0, overDeadline = 0,
+  std::uint64_t exchanges = 0, faulted = 0, successes = 0, failures = 0, wrongAccepted = 0, badStatus = 0, overDeadline = 0,
                 lostSuccess = 0, unjudged = 0;
   std::int64_t leastSlackMs = 1000000;  // the closest any call came to its deadline
   std::map<std::string, std::uint64_t> faults;
@@ -372,6 +372,7 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
                   family.name, plan.name, v.status, static_cast<long long>(elapsedUs));
     ++counts.exchanges;
     ++counts.faults[plan.name];
+    if (std::string(plan.name) != "none") ++counts.faulted;
     counts.faultUs[plan.name] += elapsedUs;
     (v.status == 0 ? counts.successes : counts.failures)++;
     const std::string where = std::string(family.name) + " under \"" + plan.name + "\" after \"" + previous +
@@ -406,11 +407,12 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
     if (settle > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settle));
   }
 
-  std::printf("soak %s %s: %llu exchanges, %llu successes, %llu failures, %llu wrong or stale values accepted, "
+  std::printf("soak %s %s: %llu exchanges (%llu with a fault), %llu successes, %llu failures, %llu wrong or stale values accepted, "
               "%llu undocumented statuses, %llu over the deadline (least slack %lld ms), "
               "%llu value-changing faults not judged, 0 crashes\n",
               stream ? "stream" : "udp", slow ? "slow faults" : "quick faults",
-              static_cast<unsigned long long>(counts.exchanges), static_cast<unsigned long long>(counts.successes),
+              static_cast<unsigned long long>(counts.exchanges), static_cast<unsigned long long>(counts.faulted),
+              static_cast<unsigned long long>(counts.successes),
               static_cast<unsigned long long>(counts.failures), static_cast<unsigned long long>(counts.wrongAccepted),
               static_cast<unsigned long long>(counts.badStatus), static_cast<unsigned long long>(counts.overDeadline),
               static_cast<long long>(counts.leastSlackMs), static_cast<unsigned long long>(counts.unjudged));
