@@ -42,24 +42,10 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-  const int fd = OpenRegularForReading(path);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::vector<std::uint8_t> data;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.insert(data.end(), chunk, chunk + n);
-  }
-  ::close(fd);
-  return data;
+  // Through InputFile, whose handle is closed even when the buffer cannot be had.
+  InputFile file;
+  if (!file.Open(path)) return std::nullopt;
+  return file.ReadRest(0);
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
