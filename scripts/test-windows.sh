@@ -68,6 +68,8 @@ export KX_TEST_COM_PORT=$com_port
 echo "== windows tests =="
 start=$(date +%s)
 # Serially: under Wine only 127.0.0.1 answers from its own address, so the simulators
-# share it (and the controller's port) one test at a time.
-ctest --preset windows -j1
+# share it (and the controller's port) one test at a time. Now and then (twice in some
+# thousands of runs) a Wine process ends at once without a word: such a test is run once
+# more, and one that fails twice fails.
+ctest --preset windows -j1 --repeat until-pass:2
 echo "windows tests took $(( $(date +%s) - start )) s"

@@ -65,15 +65,15 @@ enum class Readiness { kRead, kWrite };
 bool WaitFor(SOCKET s, Readiness what, std::int64_t timeoutMs) {
   const Deadline deadline(SystemClock(), timeoutMs);
   for (;;) {
-    fd_set main{};
+    fd_set ready{};
     fd_set exceptions{};
-    FD_ZERO(&main);
+    FD_ZERO(&ready);
     FD_ZERO(&exceptions);
-    FD_SET(s, &main);
+    FD_SET(s, &ready);
     FD_SET(s, &exceptions);
     timeval tv = ToTimeval(deadline.RemainingMs());
-    const int n = what == Readiness::kRead ? ::select(0, &main, nullptr, nullptr, &tv)
-                                           : ::select(0, nullptr, &main, &exceptions, &tv);
+    const int n = what == Readiness::kRead ? ::select(0, &ready, nullptr, nullptr, &tv)
+                                           : ::select(0, nullptr, &ready, &exceptions, &tv);
     if (n > 0) return true;
     if (n == 0) return false;
     if (::WSAGetLastError() != WSAEINTR || deadline.Expired()) return false;
