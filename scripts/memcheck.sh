@@ -80,7 +80,7 @@ else
 fi
 EOF
 
-echo "== memcheck: $(wc -l <"$list") test cases from ${#realtime[@]} programs =="
+echo "== memcheck: $(wc -l <"$list") test cases from $(cut -d" " -f1 "$list" | sort -u | wc -l) programs =="
 start=$(date +%s)
 status=0
 xargs -P "$jobs" -L 1 bash "$work/run_one.sh" "$work/logs" <"$list" || status=1
