@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/link.h"
 #include "support/fuzz_checks.h"
 #include "support/fuzz_files.h"
+#include "support/recording_transport.h"
 #include "update/font_file.h"
+#include "update/updater.h"
+#include "wire/scramble.h"
 #include "wire/file_scramble.h"
 #include "wire/update_formats.h"
 
@@ -29,6 +33,23 @@ void Repair(std::vector<std::uint8_t>& clear) {
   }
 }
 
+// The font transfer over a line that takes everything: sent exactly when the image can
+// be built, and then what went out is that image.
+void CheckFontTransfer(const std::string& path, const std::optional<std::vector<std::uint8_t>>& image) {
+  std::vector<std::uint8_t> sent;
+  kx::link::Link link;
+  link.AttachTransport(std::make_unique<kx::fuzz::RecordingTransport>(sent));
+  kx::fuzz::NoPause noPause;
+  kx::update::Updater updater(link, noPause);
+  const auto status = updater.UpgradeFont(path);
+  kx::fuzz::ExpectStatus("KX_UpgradFontFile", status, {0, 2});
+  Expect((status == 0) == image.has_value(), "KX_UpgradFontFile", "sent without an image, or not sent with one",
+         status);
+  if (status != 0) return;
+  wire::LinkUnscramble(sent);
+  Expect(sent == *image, "KX_UpgradFontFile", "what went out is not the font image", sent.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto records = kx::update::LoadFontRecords(path);
   if (repair) Expect(records.has_value(), "LoadFontRecords", "a repaired font file is refused");
+  CheckFontTransfer(path, records ? kx::update::BuildFontImage(*records) : std::nullopt);
   if (!records) return 0;
   Expect(records->bytes.size() == static_cast<std::size_t>(records->count) * wire::kFontRecordSize, "LoadFontRecords",
          "records and count differ", records->count);

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "kxlib.h"
+#include "link/link.h"
 #include "support/fuzz_checks.h"
 #include "support/fuzz_files.h"
+#include "support/recording_transport.h"
 #include "update/transfer_image.h"
 #include "update/update_file.h"
+#include "update/updater.h"
+#include "wire/scramble.h"
 #include "wire/file_scramble.h"
 #include "wire/update_formats.h"
 
@@ -44,8 +48,29 @@ void Repair(std::vector<std::uint8_t>& clear) {
   std::copy(head.begin(), head.end(), clear.begin());
 }
 
-void CheckTransferImage(const std::vector<std::uint8_t>& clear, bool repaired) {
+// The upgrade over a line that takes everything: sent exactly when an image can be
+// built, and then what went out is that image, in pieces of at most 1024 bytes.
+void CheckUpgrade(const std::string& path, const std::optional<std::vector<std::uint8_t>>& image) {
+  std::vector<std::uint8_t> sent;
+  kx::link::Link link;
+  auto transport = std::make_unique<kx::fuzz::RecordingTransport>(sent);
+  const auto* line = transport.get();
+  link.AttachTransport(std::move(transport));
+  kx::fuzz::NoPause noPause;
+  kx::update::Updater updater(link, noPause);
+  const auto status = updater.Upgrade(path);
+  ExpectStatus("KX_Upgrade", status, {0, 2});
+  Expect((status == 0) == image.has_value(), "KX_Upgrade", "sent without an image, or not sent with one", status);
+  if (status != 0) return;
+  wire::LinkUnscramble(sent);
+  Expect(sent == *image, "KX_Upgrade", "what went out is not the transfer image", sent.size());
+  Expect(line->LargestFrame() <= wire::kTransferPieceSize, "KX_Upgrade", "a piece above 1024 bytes",
+         line->LargestFrame());
+}
+
+void CheckTransferImage(const std::string& path, const std::vector<std::uint8_t>& clear, bool repaired) {
   const auto image = kx::update::BuildTransferImage(clear);
+  CheckUpgrade(path, image);
   if (!image) {
     // A repaired plain or whole form always gives an image; only a padded body too
     // large for its area may not.
@@ -116,6 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (repair && boardPick == 1 && firstSlot <= 0xFFFF && clear.size() > wire::kUpdateHeaderSize)
     Expect(right == 0, "CheckUpdRight", "the file's own first board id is not listed", right);
 
-  CheckTransferImage(clear, repair);
+  CheckTransferImage(path, clear, repair);
   return 0;
 }
