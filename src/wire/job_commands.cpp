@@ -37,12 +37,34 @@ bool LengthMatches(const JobCommandLayout& row, std::span<const std::uint8_t> co
   return command.size() == 4u + Unpack14(command[2], command[3]);
 }
 
+// The table's rows grouped by command byte, each group in table order, so that a frame or
+// file of many commands is parsed without a scan of the whole table per command.
+struct RowsByCommand {
+  std::array<std::uint8_t, kJobCommands.size()> rows{};
+  std::array<std::uint8_t, 129> start{};  // group of command byte 0x80 + b: rows[start[b]..start[b+1])
+};
+
+constexpr RowsByCommand kRowsByCommand = [] {
+  static_assert(kJobCommands.size() <= 255, "row numbers are kept in bytes");
+  RowsByCommand index;
+  std::array<std::uint8_t, 128> counts{};
+  for (const auto& row : kJobCommands) ++counts[row.command - 0x80u];
+  for (std::size_t b = 0; b < 128; ++b) index.start[b + 1] = static_cast<std::uint8_t>(index.start[b] + counts[b]);
+  std::array<std::uint8_t, 128> next{};
+  for (std::size_t i = 0; i < kJobCommands.size(); ++i) {
+    const std::size_t b = kJobCommands[i].command - 0x80u;
+    index.rows[index.start[b] + next[b]++] = static_cast<std::uint8_t>(i);
+  }
+  return index;
+}();
+
 }  // namespace
 
 const JobCommandLayout* FindJobCommand(std::span<const std::uint8_t> command) {
-  if (command.empty()) return nullptr;
-  for (const auto& row : kJobCommands) {
-    if (row.command != command[0]) continue;
+  if (command.empty() || !IsJobCommandByte(command[0])) return nullptr;
+  const std::size_t b = command[0] - 0x80u;
+  for (std::size_t k = kRowsByCommand.start[b]; k < kRowsByCommand.start[b + 1]; ++k) {
+    const JobCommandLayout& row = kJobCommands[kRowsByCommand.rows[k]];
     if (row.hasSub && (command.size() < 2 || !SubMatches(row, command[1]))) continue;
     if (LengthMatches(row, command)) return &row;
   }
