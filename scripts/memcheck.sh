@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/default
-jobs=$(nproc)
+jobs=${KX_JOBS:-$(nproc)}  # KX_JOBS caps the parallel runs on a shared machine
 with_realtime=false
 [ "${1:-}" = --realtime ] && with_realtime=true
 

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/default
-jobs=$(nproc)
+jobs=${KX_JOBS:-$(nproc)}  # KX_JOBS caps the parallel runs on a shared machine
 
 # Configuring writes compile_commands.json and the generated headers; nothing is built.
 cmake --preset default >/dev/null
