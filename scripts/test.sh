@@ -40,3 +40,6 @@ bash scripts/fuzz.sh "${KX_FUZZ_SECONDS:-15}"
 # cppcheck over src/ and sim/.
 bash scripts/memcheck.sh
 bash scripts/static_checks.sh
+
+# kxlib.dll built with mingw-w64 and the whole suite run under Wine.
+bash scripts/test-windows.sh
