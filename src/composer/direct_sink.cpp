@@ -1,7 +1,6 @@
 #include "composer/direct_sink.h"
 
 #include "link/link.h"
-#include "composer/scramble_table.h"
 
 namespace kx::composer {
 
@@ -12,7 +11,7 @@ bool DirectSink::SendBatch() {
   return true;
 }
 
-std::uint32_t DirectSink::Put(std::span<const std::uint8_t> clear, bool flush) {
+std::uint32_t DirectSink::PutSlow(std::span<const std::uint8_t> clear, bool flush) {
   if (clear.size() > kCapacity) return 1;
   if (count_ + clear.size() > kCapacity && !SendBatch()) return 1;
   AppendScrambled(buffer_.data() + count_, clear);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "composer/scramble_table.h"
+
 namespace kx::link {
 class Link;
 }
@@ -23,7 +25,14 @@ class DirectSink {
   // Takes one whole command (or a few) in clear bytes. 0; 1 when it is larger than a
   // batch, when the batch that had to go first failed, or when the flush requested
   // failed. On 1 none of `clear` is buffered; the bytes before it are.
-  std::uint32_t Put(std::span<const std::uint8_t> clear, bool flush);
+  std::uint32_t Put(std::span<const std::uint8_t> clear, bool flush) {
+    if (!flush && count_ + clear.size() <= kCapacity) {  // the common case, inline
+      AppendScrambled(buffer_.data() + count_, clear);
+      count_ += clear.size();
+      return 0;
+    }
+    return PutSlow(clear, flush);
+  }
   // Drops the buffered bytes.
   void Reset() { count_ = 0; }
   std::size_t Buffered() const { return count_; }
@@ -42,6 +51,7 @@ class DirectSink {
   }
 
  private:
+  std::uint32_t PutSlow(std::span<const std::uint8_t> clear, bool flush);
   bool SendBatch();
 
   link::Link* link_;

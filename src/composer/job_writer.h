@@ -36,7 +36,7 @@ class JobWriter {
   // 0; 1 in file mode without a file, for a command larger than the sink, or when the
   // sink fails.
   std::uint32_t Emit(std::span<const std::uint8_t> clear, bool flush = false) {
-    if (sinkIsFile_) return file_.IsOpen() ? file_.Put(clear, flush) : 1;
+    if (sinkIsFile_) return file_.Put(clear, flush);  // 1 as well without a file
     endLengthSent_ = false;  // something follows the length write now
     return direct_.Put(clear, flush);
   }
