@@ -87,7 +87,7 @@ std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
   switch (transport->Kind()) {
     case TransportKind::kUdp: {
       if (scrambled.size() > wire::kMaxUdpPayload) return wire::kSendFailed;
-      std::array<std::uint8_t, wire::kFrameBufferSize> frame{};
+      std::array<std::uint8_t, wire::kFrameBufferSize> frame;  // only the bytes sent are filled
       const std::uint16_t sum = wire::FrameSum(scrambled);
       frame[0] = static_cast<std::uint8_t>(sum >> 8);
       frame[1] = static_cast<std::uint8_t>(sum & 0xFF);

@@ -10,9 +10,13 @@ class UdpTransport final : public Transport {
 
   TransportKind Kind() const override { return TransportKind::kUdp; }
 
-  long Send(std::span<const std::uint8_t> frame) override { return socket_->Send(frame, controller_); }
+  long Send(std::span<const std::uint8_t> frame) override {
+    answerPending_ = true;
+    return socket_->Send(frame, controller_);
+  }
 
   Received ReceiveSome(std::span<std::uint8_t> buffer, const platform::Deadline& deadline) override {
+    if (WaitForAnswer(deadline)) return {};
     for (;;) {
       const platform::ReceiveOutcome got = socket_->Receive(buffer);
       if (got.result == platform::IoResult::kOk && got.from == controller_) return {true, got.length};
@@ -28,8 +32,18 @@ class UdpTransport final : public Transport {
   void DiscardPending() override { socket_->DiscardPending(); }
 
  private:
+  // Straight after a send the answer has hardly ever arrived yet: the first receive waits
+  // for it instead of trying a read that finds nothing (a system call per exchange).
+  // True when the wait ended without anything to read.
+  bool WaitForAnswer(const platform::Deadline& deadline) {
+    if (!answerPending_) return false;
+    answerPending_ = false;
+    return !socket_->WaitReadable(deadline.RemainingMs());
+  }
+
   std::unique_ptr<platform::Socket> socket_;
   platform::Endpoint controller_;
+  bool answerPending_ = false;
 };
 
 class StreamTransport final : public Transport {
