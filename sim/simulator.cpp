@@ -201,12 +201,22 @@ Faults Simulator::GetFaults() const {
 
 std::vector<ReceivedFrame> Simulator::Frames() const {
   std::lock_guard lock(mutex_);
-  return frames_;
+  std::vector<ReceivedFrame> frames;
+  frames.reserve(frames_.size());
+  std::size_t start = 0;
+  for (const auto& f : frames_) {
+    frames.push_back(ReceivedFrame{Bytes(frameBytes_.begin() + static_cast<std::ptrdiff_t>(start),
+                                         frameBytes_.begin() + static_cast<std::ptrdiff_t>(f.end)),
+                                   f.overStream});
+    start = f.end;
+  }
+  return frames;
 }
 
 void Simulator::ClearFrames() {
   std::lock_guard lock(mutex_);
   frames_.clear();
+  frameBytes_.clear();
 }
 
 bool Simulator::WaitForFrames(std::size_t count, int timeoutMs) const {
@@ -228,7 +238,8 @@ bool Simulator::Take(int& counter) {
 
 Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool overStream, bool wantsAck) {
   std::lock_guard lock(mutex_);
-  frames_.push_back(ReceivedFrame{Bytes(clear.begin(), clear.end()), overStream});
+  frameBytes_.insert(frameBytes_.end(), clear.begin(), clear.end());
+  frames_.push_back(FrameRecord{frameBytes_.size(), overStream});
   framesChanged_.notify_all();
 
   Outcome out;
@@ -294,9 +305,8 @@ void Simulator::ServeUdp() {
       udp_->Send(std::span(&refused, 1), got.from);
       continue;
     }
-    Bytes clear(payload.begin(), payload.end());
-    wire::LinkUnscramble(clear);
-    const Outcome out = Process(clear, false, true);
+    wire::LinkUnscramble(payload);  // in place: the receive buffer is read afresh each time
+    const Outcome out = Process(payload, false, true);
     if (out.ack) {
       const std::uint8_t ack = ScrambledAck(*out.ack);
       udp_->Send(std::span(&ack, 1), got.from);
@@ -334,8 +344,8 @@ void Simulator::ServeStream() {
     if (got.result != platform::IoResult::kOk || got.length == 0) continue;
     // The host waits for the acknowledgement of each frame before the next, so what
     // one read brings is one frame.
-    Bytes clear(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.length));
-    wire::LinkUnscramble(clear);
+    const std::span<std::uint8_t> clear(buffer.data(), got.length);
+    wire::LinkUnscramble(clear);  // in place: the receive buffer is read afresh each time
     const Outcome out = Process(clear, true, true);
     if (out.ack) {
       const std::uint8_t ack = ScrambledAck(*out.ack);

@@ -182,7 +182,14 @@ class Simulator {
   std::map<std::uint16_t, std::uint32_t> registers_;
   std::map<std::uint16_t, std::array<std::uint8_t, 10>> wide_;
   std::map<std::uint16_t, bool> written_;
-  std::vector<ReceivedFrame> frames_;
+  // Everything received, its bytes end to end in one buffer: a streamed job of thousands of
+  // frames then grows one allocation instead of making one per frame.
+  struct FrameRecord {
+    std::size_t end = 0;  // where the frame's bytes end in frameBytes_
+    bool overStream = false;
+  };
+  Bytes frameBytes_;
+  std::vector<FrameRecord> frames_;
   Faults faults_;
   std::vector<std::unique_ptr<CommandFamily>> families_;
   std::unique_ptr<platform::Socket> udp_;
