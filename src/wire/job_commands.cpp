@@ -44,7 +44,8 @@ struct RowsByCommand {
   std::array<std::uint8_t, 129> start{};  // group of command byte 0x80 + b: rows[start[b]..start[b+1])
 };
 
-constexpr RowsByCommand kRowsByCommand = [] {
+// A named function rather than an immediately called lambda, which cppcheck cannot parse.
+constexpr RowsByCommand BuildRowsByCommand() {
   static_assert(kJobCommands.size() <= 255, "row numbers are kept in bytes");
   RowsByCommand index;
   std::array<std::uint8_t, 128> counts{};
@@ -56,7 +57,8 @@ constexpr RowsByCommand kRowsByCommand = [] {
     index.rows[index.start[b] + next[b]++] = static_cast<std::uint8_t>(i);
   }
   return index;
-}();
+}
+constexpr RowsByCommand kRowsByCommand = BuildRowsByCommand();
 
 }  // namespace
 
