@@ -45,6 +45,10 @@ if ! cppcheck --project="$build/compile_commands.json" --file-filter='src/*' --f
   status=1
   cat "$work/cppcheck.log"
   echo "cppcheck: findings above"
+  if grep -q '\[syntaxError\]' "$work/cppcheck.log"; then
+    echo "cppcheck: a syntax error means it checked nothing in that file; an immediately called"
+    echo "constexpr lambda it cannot parse can become a named constexpr function"
+  fi
 fi
 echo "== cppcheck: $(( $(date +%s) - start )) s =="
 
