@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/write_faults.h"
 
 namespace kx::platform {
 namespace {
@@ -115,7 +116,9 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadRest(std::uint64_t offse
 
 namespace {
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+bool WriteAll(int fd, std::span<const std::uint8_t> whole) {
+  const std::size_t allowed = WriteAllowance(whole.size());
+  const auto bytes = whole.first(allowed);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -123,7 +126,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return allowed == whole.size();
 }
 
 }  // namespace
@@ -213,17 +216,7 @@ bool OutputFile::Create(const std::string& path) {
 }
 
 bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
-  if (handle_ < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(static_cast<int>(handle_), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return handle_ >= 0 && WriteAll(static_cast<int>(handle_), bytes);
 }
 
 bool OutputFile::Close() {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/write_faults.h"
 
 namespace kx::platform {
 namespace {
@@ -18,7 +19,9 @@ std::intptr_t FromHandle(HANDLE h) { return h == INVALID_HANDLE_VALUE ? -1 : rei
 // WriteFile and ReadFile take at most a DWORD per call.
 constexpr std::size_t kLargestCall = 1u << 30;
 
-bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
+bool WriteAll(HANDLE h, std::span<const std::uint8_t> whole) {
+  const std::size_t allowed = WriteAllowance(whole.size());
+  const auto bytes = whole.first(allowed);
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD wrote = 0;
@@ -26,7 +29,7 @@ bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
     if (!::WriteFile(h, bytes.data() + done, want, &wrote, nullptr) || wrote == 0) return false;
     done += wrote;
   }
-  return true;
+  return allowed == whole.size();
 }
 
 std::optional<std::uint64_t> HandleSize(HANDLE h) {
