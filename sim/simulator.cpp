@@ -192,6 +192,7 @@ bool Simulator::RegisterWritten(std::uint16_t address) const {
 void Simulator::SetFaults(const Faults& faults) {
   std::lock_guard lock(mutex_);
   faults_ = faults;
+  chance_.seed(faults.chanceSeed);
 }
 
 Faults Simulator::GetFaults() const {
@@ -248,6 +249,14 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
   if (faults_.refuseAfterFrames == 0) faults_.refuse = -1;
   if (faults_.refuseAfterFrames > 0) --faults_.refuseAfterFrames;
   if (faults_.silent) return out;
+  if (faults_.loseChance > 0 || faults_.refuseChance > 0) {
+    const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(chance_);
+    if (draw < faults_.loseChance) return out;
+    if (draw < faults_.loseChance + faults_.refuseChance) {
+      if (wantsAck) out.ack = wire::kAckRefused;
+      return out;
+    }
+  }
   if (Take(faults_.refuse)) {
     if (wantsAck) out.ack = wire::kAckRefused;
     return out;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <thread>
@@ -48,6 +49,11 @@ struct Faults {
   // silent (or refuses, for refuseAfterFrames) for good.
   int silentAfterFrames = -1;
   int refuseAfterFrames = -1;
+  // Each frame is lost (neither handled nor acknowledged) or refused with these chances,
+  // drawn from a generator seeded with chanceSeed, so that a run can be repeated.
+  double loseChance = 0;
+  double refuseChance = 0;
+  std::uint32_t chanceSeed = 1;
 };
 
 class Simulator;
@@ -191,6 +197,7 @@ class Simulator {
   Bytes frameBytes_;
   std::vector<FrameRecord> frames_;
   Faults faults_;
+  std::mt19937 chance_{1};
   std::vector<std::unique_ptr<CommandFamily>> families_;
   std::unique_ptr<platform::Socket> udp_;
   std::unique_ptr<platform::Socket> foreign_;
