@@ -1,17 +1,20 @@
 #include "handlers/job_stream.h"
 
+#include <algorithm>
+
 #include "wire/job_commands.h"
 
 namespace kx::sim {
 
 bool JobStream::IsJobFrame(std::span<const std::uint8_t> clear) {
   if (clear.empty() || !wire::IsJobCommandByte(clear[0])) return false;
-  std::size_t at = 0;
-  while (at < clear.size()) {
-    std::size_t end = at + 1;
-    while (end < clear.size() && !wire::IsJobCommandByte(clear[end])) ++end;
-    if (wire::FindJobCommand(clear.subspan(at, end - at)) == nullptr) return false;
-    at = end;
+  // Plain pointers: every byte of a streamed job passes through this scan.
+  const std::uint8_t* at = clear.data();
+  const std::uint8_t* const last = at + clear.size();
+  while (at != last) {
+    const std::uint8_t* const next = std::find_if(at + 1, last, wire::IsJobCommandByte);
+    if (wire::FindJobCommand(std::span(at, next)) == nullptr) return false;
+    at = next;
   }
   return true;
 }
