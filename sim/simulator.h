@@ -197,7 +197,7 @@ class Simulator {
   Bytes frameBytes_;
   std::vector<FrameRecord> frames_;
   Faults faults_;
-  std::mt19937 chance_{1};
+  std::mt19937 chance_{1};  // NOLINT(cert-msc51-cpp): seeded on purpose, so that a run repeats
   std::vector<std::unique_ptr<CommandFamily>> families_;
   std::unique_ptr<platform::Socket> udp_;
   std::unique_ptr<platform::Socket> foreign_;
