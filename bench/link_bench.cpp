@@ -8,27 +8,15 @@
 #include <functional>
 
 #include "bare_peers.h"
+#include "bench_session.h"
 #include "kxlib.h"
 #include "simulator.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kx::bench::OpenSimulator;
 
-// Opens the library's link to a fresh simulator; false (and the benchmark skipped) if not.
-bool OpenSimulator(benchmark::State& state, kx::sim::Simulator& sim, bool stream) {
-  if (!sim.Start()) {
-    state.SkipWithError("simulator did not start");
-    return false;
-  }
-  KX_SetTCPOnOff(stream ? 1 : 0);
-  KX_SetIPPort(1, 0);
-  if (KX_Open(1, 0, sim.Address().c_str()) != 0) {
-    state.SkipWithError("open failed");
-    return false;
-  }
-  return true;
-}
+using Clock = std::chrono::steady_clock;
 
 void RoundTrips(benchmark::State& state, bool stream, const std::function<bool()>& call) {
   kx::sim::Simulator sim;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bare_peers.h"
+#include "bench_session.h"
 #include "kxlib.h"
 #include "platform/files.h"
 #include "simulator.h"
@@ -17,23 +18,11 @@
 
 namespace {
 
+using kx::bench::OpenSimulator;
+
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-bool OpenSimulator(benchmark::State& state, kx::sim::Simulator& sim, bool stream) {
-  if (!sim.Start()) {
-    state.SkipWithError("simulator did not start");
-    return false;
-  }
-  KX_SetTCPOnOff(stream ? 1 : 0);
-  KX_SetIPPort(1, 0);
-  if (KX_Open(1, 0, sim.Address().c_str()) != 0) {
-    state.SkipWithError("open failed");
-    return false;
-  }
-  return true;
-}
 
 // A record transfer is `steps` round trips; its baseline is as many bare ones.
 void RecordTransfer(benchmark::State& state, bool stream, std::uint16_t (*transfer)(), int steps,
