@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/socket.h"
+#include "wire/frame.h"
+#include "wire/scramble.h"
 
 namespace kx::bench {
 
@@ -103,6 +105,33 @@ inline double BareStreamRoundTripNs(int count, std::size_t frameBytes, std::size
   client.reset();
   server.join();
   return ns;
+}
+
+// Stop-and-wait with no library in between: sends each of `clearFrames` (scrambled, with
+// its sum) to `peer` and waits for the one-byte acknowledgement before the next. The
+// seconds of the whole run.
+inline double BareStopAndWaitSeconds(const std::vector<std::vector<std::uint8_t>>& clearFrames,
+                                     const platform::Endpoint& peer) {
+  std::vector<std::vector<std::uint8_t>> onWire;
+  onWire.reserve(clearFrames.size());
+  for (const auto& clear : clearFrames) {
+    std::vector<std::uint8_t> frame(wire::kSumSize + clear.size());
+    for (std::size_t i = 0; i < clear.size(); ++i) frame[wire::kSumSize + i] = wire::ScrambleByte(clear[i]);
+    const std::uint16_t sum = wire::FrameSum(std::span(frame).subspan(wire::kSumSize));
+    frame[0] = static_cast<std::uint8_t>(sum >> 8);
+    frame[1] = static_cast<std::uint8_t>(sum);
+    onWire.push_back(std::move(frame));
+  }
+  auto client = platform::BindDatagramSocket(Loopback(0, 0, 1, 0));
+  if (!client) return 0;
+  std::vector<std::uint8_t> buffer(65536);
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& frame : onWire) {
+    client->Send(frame, peer);
+    while (client->WaitReadable(1000) && client->Receive(buffer).result != platform::IoResult::kOk) {
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace kx::bench

@@ -3,10 +3,12 @@
 // a firmware transfer against its floor of pauses.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bare_peers.h"
 #include "bench_session.h"
@@ -57,32 +59,62 @@ BENCHMARK(BM_VendorRecordDownloadUdp)->UseRealTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_VendorRecordDownloadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Ten megabytes of relative lines composed straight down the link, beside stop-and-wait of
-// 1000-byte datagrams with the same acknowledgements.
+// the very same frames (1000 job bytes each) to the same simulator, with the same
+// acknowledgements and no library in between. The two alternate for five rounds; the
+// median of the rounds' ratios counts, so that a busy moment of the machine tilts it less.
+// `ratio_bare_peer` is against a peer that acknowledges without looking at the frame.
+double ComposeJobDirect(int lines) {
+  const auto start = Clock::now();
+  bool ok = KX_StrtWFile(nullptr) == 0;
+  double x = 0;
+  for (int i = 0; ok && i < lines; ++i) {
+    x += (i & 1) ? 0.5 : -0.25;
+    ok = KX_wLineTo(x, x) == 0;
+  }
+  ok = ok && KX_wSetFileEnd() == 0;
+  return ok ? SecondsSince(start) : -1;
+}
+
 void BM_DirectModeStreaming(benchmark::State& state) {
   constexpr std::size_t kJobBytes = 10u << 20;
   constexpr int kLines = static_cast<int>(kJobBytes / 5);  // A9 dx dy: five bytes each
+  constexpr int kRounds = 5;
   kx::sim::Simulator sim;
   if (!OpenSimulator(state, sim, false)) return;
-  const double bareNs = kx::bench::BareUdpRoundTripNs(static_cast<int>(kJobBytes / 1000), 1002, 0);
-  double seconds = 0;
+  std::vector<double> ratios;
+  double jobSeconds = 0;
+  double bareSeconds = 0;
   for (auto _ : state) {
-    sim.ClearFrames();
-    const auto start = Clock::now();
-    bool ok = KX_StrtWFile(nullptr) == 0;
-    double x = 0;
-    for (int i = 0; ok && i < kLines; ++i) {
-      x += (i & 1) ? 0.5 : -0.25;
-      ok = KX_wLineTo(x, x) == 0;
+    for (int round = 0; round < kRounds; ++round) {
+      sim.ClearFrames();
+      const double job = ComposeJobDirect(kLines);
+      if (job < 0) {
+        state.SkipWithError("composing failed");
+        break;
+      }
+      std::vector<std::vector<std::uint8_t>> frames;
+      for (auto& f : sim.Frames()) frames.push_back(std::move(f.clear));
+      sim.ClearFrames();
+      const double bare = kx::bench::BareStopAndWaitSeconds(frames, sim.Bound());
+      if (sim.Frames().size() != frames.size()) {
+        state.SkipWithError("the simulator did not take every replayed frame");
+        break;
+      }
+      ratios.push_back(bare / job);
+      jobSeconds += job;
+      bareSeconds += bare;
     }
-    ok = ok && KX_wSetFileEnd() == 0;
-    seconds += SecondsSince(start);
-    if (!ok) state.SkipWithError("composing failed");
   }
-  const double perJob = seconds / static_cast<double>(state.iterations());
-  const double bareSeconds = bareNs * (kJobBytes / 1000) / 1e9;
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const double bareNs = kx::bench::BareUdpRoundTripNs(static_cast<int>(kJobBytes / 1000), 1002, 0);
+  const double perJob = jobSeconds / static_cast<double>(ratios.size());
   state.counters["job_s"] = perJob;
-  state.counters["stop_and_wait_s"] = bareSeconds;
-  state.counters["throughput_ratio"] = bareSeconds / perJob;  // goal: at least 0.9
+  state.counters["stop_and_wait_s"] = bareSeconds / static_cast<double>(ratios.size());
+  state.counters["throughput_ratio"] = ratios[ratios.size() / 2];  // goal: at least 0.9
+  state.counters["ratio_min"] = ratios.front();
+  state.counters["ratio_max"] = ratios.back();
+  state.counters["ratio_bare_peer"] = bareNs * (kJobBytes / 1000) / 1e9 / perJob;
   KX_Close();
 }
 BENCHMARK(BM_DirectModeStreaming)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -122,6 +122,8 @@ class Simulator {
   void Stop();
   // The dotted address it serves on.
   std::string Address() const;
+  // The address and port it serves on.
+  platform::Endpoint Bound() const { return bound_; }
   const wire::ModelInfo& Model() const { return *model_; }
   void SetModel(const wire::ModelInfo& model);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -294,17 +295,24 @@ static_assert(RowsSitAtTheirIds());
 // Toward zero, saturated to 32 bits; not-a-number gives 0. (A plain cast of an out-of-range
 // double is undefined.)
 constexpr std::int32_t TruncToInt32(double v) {
-  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<std::int32_t>(v);  // false for NaN
+  // The composer converts every coordinate, so the common case is one integer comparison:
+  // the magnitude's bits order like the magnitudes, and not-a-number's lie above them all.
+  constexpr std::uint64_t kMagnitude = 0x7FFF'FFFF'FFFF'FFFFULL;
+  if ((std::bit_cast<std::uint64_t>(v) & kMagnitude) < std::bit_cast<std::uint64_t>(2147483648.0))
+    return static_cast<std::int32_t>(v);
   if (v > 0) return std::numeric_limits<std::int32_t>::max();
   if (v < 0) return std::numeric_limits<std::int32_t>::min();
   return 0;
 }
 
 // Millimetres to micrometres, halves away from zero: v*1000 + 0.5*sign(v), truncated
-// (adding +0.5 to 0 changes nothing once truncated).
+// (adding +0.5 to 0 changes nothing once truncated). The half takes v's sign bit, which
+// gives -0.5 for -0.0 and so 0 all the same.
 constexpr std::int32_t MicronsNearest(double mm) {
   const double v = mm * 1000.0;
-  return TruncToInt32(v + (v < 0 ? -0.5 : 0.5));
+  constexpr std::uint64_t kSign = 0x8000'0000'0000'0000ULL;
+  const double half = std::bit_cast<double>(std::bit_cast<std::uint64_t>(0.5) | (std::bit_cast<std::uint64_t>(v) & kSign));
+  return TruncToInt32(v + half);
 }
 
 // Millimetres to micrometres, toward zero.
