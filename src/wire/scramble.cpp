@@ -21,15 +21,30 @@ constexpr std::uint64_t AddOneEach(std::uint64_t x) { return ((x & kLow7) + kOne
 
 constexpr std::uint64_t SubOneEach(std::uint64_t x) { return ((x | kHigh) - kOnes) ^ (~x & kHigh); }
 
+// A block of whole words with a fixed count: g++ -O2 vectorises a loop whose trip count it
+// knows and that needs no remainder loop, which the open-ended word loop is not.
+constexpr std::size_t kBlockWords = 8;
+
+template <bool kForward>
+inline std::uint64_t ApplyWord(std::uint64_t w, std::uint64_t keyWord) {
+  return kForward ? AddOneEach(SwapWord(w) ^ keyWord) : SwapWord(SubOneEach(w) ^ keyWord);
+}
+
 template <bool kForward>
 void Apply(std::uint8_t key, std::span<std::uint8_t> bytes) {
   const std::uint64_t keyWord = kOnes * key;
   std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
+  for (; n >= kBlockWords * 8; p += kBlockWords * 8, n -= kBlockWords * 8) {
+    std::uint64_t block[kBlockWords];
+    std::memcpy(block, p, sizeof block);
+    for (auto& w : block) w = ApplyWord<kForward>(w, keyWord);
+    std::memcpy(p, block, sizeof block);
+  }
   for (; n >= 8; p += 8, n -= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
-    w = kForward ? AddOneEach(SwapWord(w) ^ keyWord) : SwapWord(SubOneEach(w) ^ keyWord);
+    w = ApplyWord<kForward>(w, keyWord);
     std::memcpy(p, &w, 8);
   }
   for (; n > 0; ++p, --n) *p = kForward ? ScrambleWith(key, *p) : UnscrambleWith(key, *p);
