@@ -1,6 +1,7 @@
 // Scrambling a 64 MiB buffer with the link and the file scrambler beside copying it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -13,14 +14,10 @@ namespace {
 constexpr std::size_t kSize = 64u << 20;
 
 template <typename Body>
-double BestSeconds(int runs, Body&& body) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+double Seconds(Body&& body) {
+  const auto start = std::chrono::steady_clock::now();
+  body();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void ScrambleAgainstCopy(benchmark::State& state, std::uint8_t key) {
@@ -30,14 +27,20 @@ void ScrambleAgainstCopy(benchmark::State& state, std::uint8_t key) {
   double copy = 0;
   double scramble = 0;
   for (auto _ : state) {
-    copy = BestSeconds(3, [&] {
-      std::memcpy(target.data(), source.data(), kSize);
-      benchmark::DoNotOptimize(target.data());
-    });
-    scramble = BestSeconds(3, [&] {
-      kx::wire::ScrambleInPlace(key, target);
-      benchmark::DoNotOptimize(target.data());
-    });
+    // Alternating, the best of five of each: the memory bandwidth of this kind of
+    // machine swings from one moment to the next.
+    copy = 1e9;
+    scramble = 1e9;
+    for (int round = 0; round < 5; ++round) {
+      copy = std::min(copy, Seconds([&] {
+        std::memcpy(target.data(), source.data(), kSize);
+        benchmark::DoNotOptimize(target.data());
+      }));
+      scramble = std::min(scramble, Seconds([&] {
+        kx::wire::ScrambleInPlace(key, target);
+        benchmark::DoNotOptimize(target.data());
+      }));
+    }
   }
   state.counters["copy_s"] = copy;
   state.counters["scramble_s"] = scramble;

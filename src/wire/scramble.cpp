@@ -36,10 +36,12 @@ void Apply(std::uint8_t key, std::span<std::uint8_t> bytes) {
   std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
   for (; n >= kBlockWords * 8; p += kBlockWords * 8, n -= kBlockWords * 8) {
-    std::uint64_t block[kBlockWords];
-    std::memcpy(block, p, sizeof block);
-    for (auto& w : block) w = ApplyWord<kForward>(w, keyWord);
-    std::memcpy(p, block, sizeof block);
+    for (std::size_t i = 0; i < kBlockWords; ++i) {
+      std::uint64_t w;
+      std::memcpy(&w, p + 8 * i, 8);
+      w = ApplyWord<kForward>(w, keyWord);
+      std::memcpy(p + 8 * i, &w, 8);
+    }
   }
   for (; n >= 8; p += 8, n -= 8) {
     std::uint64_t w;
