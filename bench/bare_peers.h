@@ -2,6 +2,7 @@
 // trips are measured against, on the same loopback in the same run.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -25,6 +26,7 @@ class BareUdpPeer {
  public:
   BareUdpPeer(const platform::Endpoint& at, std::size_t replyBytes)
       : socket_(platform::BindDatagramSocket(at)), reply_(replyBytes, 0x11) {
+    if (!socket_) return;
     thread_ = std::thread([this] {
       std::vector<std::uint8_t> buffer(65536);
       const std::uint8_t ack[1] = {0x33};
@@ -39,7 +41,7 @@ class BareUdpPeer {
   }
   ~BareUdpPeer() {
     running_ = false;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   bool Ok() const { return socket_ != nullptr; }
 
@@ -50,61 +52,101 @@ class BareUdpPeer {
   std::thread thread_;
 };
 
-// Round trips of `frameBytes` out and an acknowledgement (plus `replyBytes`) back over UDP.
-inline double BareUdpRoundTripNs(int count, std::size_t frameBytes, std::size_t replyBytes) {
-  const auto server = Loopback(201, 7, 9, 50200);
-  BareUdpPeer peer(server, replyBytes);
-  auto client = platform::BindDatagramSocket(Loopback(0, 0, 1, 0));
-  const std::vector<std::uint8_t> frame(frameBytes, 0x22);
-  std::vector<std::uint8_t> buffer(65536);
-  const int expected = replyBytes > 0 ? 2 : 1;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < count; ++i) {
-    client->Send(frame, server);
-    for (int got = 0; got < expected;) {
-      client->WaitReadable(1000);
-      if (client->Receive(buffer).result == platform::IoResult::kOk) ++got;
-    }
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
-}
+// Round trips of `frameBytes` out and an acknowledgement (plus `replyBytes`) back over UDP,
+// with no library in between; it stays up for as many rounds as a benchmark measures.
+class BareUdpPingPong {
+ public:
+  BareUdpPingPong(std::size_t frameBytes, std::size_t replyBytes)
+      : server_(Loopback(201, 7, 9, 50200)),
+        peer_(server_, replyBytes),
+        client_(platform::BindDatagramSocket(Loopback(0, 0, 1, 0))),
+        frame_(frameBytes, 0x22),
+        buffer_(65536),
+        expected_(replyBytes > 0 ? 2 : 1) {}
+  bool Ok() const { return peer_.Ok() && client_ != nullptr; }
 
-// The same over a stream connection: the acknowledgement and the reply come as bytes.
-inline double BareStreamRoundTripNs(int count, std::size_t frameBytes, std::size_t replyBytes) {
-  const auto at = Loopback(201, 7, 10, 50200);
-  auto listener = platform::ListenStream(at);
-  std::atomic<bool> running{true};
-  std::thread server([&] {
-    if (!listener->WaitAcceptable(2000)) return;
-    auto connection = listener->Accept();
-    std::vector<std::uint8_t> buffer(65536);
-    std::vector<std::uint8_t> answer(1 + replyBytes, 0x11);
-    while (running) {
-      if (!connection->WaitReadable(20)) continue;
-      const auto got = connection->Receive(buffer);
-      if (got.result != platform::IoResult::kOk) break;
-      connection->Send(std::span(answer.data(), 1), {});
-      if (replyBytes > 0) connection->Send(std::span(answer.data() + 1, replyBytes), {});
+  // Nanoseconds a round trip, over `count` of them.
+  double RoundTripNs(int count) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+      client_->Send(frame_, server_);
+      for (int got = 0; got < expected_;) {
+        if (!client_->WaitReadable(1000)) return 0;
+        if (client_->Receive(buffer_).result == platform::IoResult::kOk) ++got;
+      }
     }
-  });
-  auto client = platform::ConnectStreamSocket(at, 1000);
-  const std::vector<std::uint8_t> frame(frameBytes, 0x22);
-  std::vector<std::uint8_t> buffer(65536);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < count; ++i) {
-    client->Send(frame, {});
-    for (std::size_t got = 0; got < 1 + replyBytes;) {
-      client->WaitReadable(1000);
-      const auto r = client->Receive(buffer);
-      if (r.result == platform::IoResult::kOk) got += r.length;
-    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
   }
-  const double ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
-  running = false;
-  client.reset();
-  server.join();
-  return ns;
+
+ private:
+  platform::Endpoint server_;
+  BareUdpPeer peer_;
+  std::unique_ptr<platform::Socket> client_;
+  std::vector<std::uint8_t> frame_;
+  std::vector<std::uint8_t> buffer_;
+  int expected_;
+};
+
+// The same over a stream connection: the acknowledgement and the reply come as bytes, in
+// two sends as the simulator makes them.
+class BareStreamPingPong {
+ public:
+  BareStreamPingPong(std::size_t frameBytes, std::size_t replyBytes)
+      : at_(Loopback(201, 7, 10, 50200)), frame_(frameBytes, 0x22), buffer_(65536), replyBytes_(replyBytes) {
+    listener_ = platform::ListenStream(at_);
+    if (!listener_) return;
+    server_ = std::thread([this] {
+      if (!listener_->WaitAcceptable(2000)) return;
+      auto connection = listener_->Accept();
+      if (!connection) return;
+      std::vector<std::uint8_t> buffer(65536);
+      std::vector<std::uint8_t> answer(1 + replyBytes_, 0x11);
+      while (running_) {
+        if (!connection->WaitReadable(20)) continue;
+        const auto got = connection->Receive(buffer);
+        if (got.result != platform::IoResult::kOk) break;
+        connection->Send(std::span(answer.data(), 1), {});
+        if (replyBytes_ > 0) connection->Send(std::span(answer.data() + 1, replyBytes_), {});
+      }
+    });
+    client_ = platform::ConnectStreamSocket(at_, 1000);
+  }
+  ~BareStreamPingPong() {
+    running_ = false;
+    client_.reset();
+    if (server_.joinable()) server_.join();
+  }
+  bool Ok() const { return client_ != nullptr; }
+
+  double RoundTripNs(int count) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+      client_->Send(frame_, {});
+      for (std::size_t got = 0; got < 1 + replyBytes_;) {
+        if (!client_->WaitReadable(1000)) return 0;
+        const auto r = client_->Receive(buffer_);
+        if (r.result == platform::IoResult::kOk) got += r.length;
+      }
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
+  }
+
+ private:
+  platform::Endpoint at_;
+  std::unique_ptr<platform::Listener> listener_;
+  std::vector<std::uint8_t> frame_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t replyBytes_;
+  std::atomic<bool> running_{true};
+  std::thread server_;
+  std::unique_ptr<platform::Socket> client_;
+};
+
+// The median of `ratios`, which it sorts; 0 for none.
+inline double Median(std::vector<double>& ratios) {
+  if (ratios.empty()) return 0;
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
 // Stop-and-wait with no library in between: sends each of `clearFrames` (scrambled, with

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "bare_peers.h"
 #include "bench_session.h"
@@ -18,21 +19,50 @@ using kx::bench::OpenSimulator;
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kRounds = 9;
+constexpr int kCallsPerRound = 300;
+
+// Nanoseconds a call, over `count` calls; 0 when one fails.
+double CallNs(const std::function<bool()>& call, int count) {
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i)
+    if (!call()) return 0;
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+}
+
+// The library's calls and the bare round trips alternate, round by round, and the median
+// of the rounds' ratios counts: this kind of machine changes pace from one second to the
+// next, and a baseline measured at another moment than its figure would be a guess.
+template <typename Bare>
 void RoundTrips(benchmark::State& state, bool stream, const std::function<bool()>& call) {
   kx::sim::Simulator sim;
   if (!OpenSimulator(state, sim, stream)) return;
   // A register read: four payload bytes out (six with the sum), one acknowledgement and
   // nine reply bytes back.
-  const double bare = stream ? kx::bench::BareStreamRoundTripNs(2000, 4, 9) : kx::bench::BareUdpRoundTripNs(2000, 6, 9);
-  const auto start = Clock::now();
-  for (auto _ : state) {
-    if (!call()) state.SkipWithError("call failed");
+  Bare bare(stream ? 4 : 6, 9);
+  if (!bare.Ok()) {
+    state.SkipWithError("the bare peer did not come up");
+    return;
   }
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
-  state.counters["ns_per_call"] = ns;
-  state.counters["bare_ns"] = bare;
-  state.counters["ratio_to_bare"] = ns / bare;  // goal: at most 1.3
+  std::vector<double> ratios;
+  double libraryNs = 0;
+  double bareNs = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const double b = bare.RoundTripNs(kCallsPerRound);
+      const double l = CallNs(call, kCallsPerRound);
+      if (b <= 0 || l <= 0) {
+        state.SkipWithError("a round trip failed");
+        return;
+      }
+      ratios.push_back(l / b);
+      libraryNs += l;
+      bareNs += b;
+    }
+  }
+  state.counters["ns_per_call"] = libraryNs / static_cast<double>(ratios.size());
+  state.counters["bare_ns"] = bareNs / static_cast<double>(ratios.size());
+  state.counters["ratio_to_bare"] = kx::bench::Median(ratios);  // goal: at most 1.3
   KX_Close();
   KX_SetTCPOnOff(0);
 }
@@ -47,14 +77,16 @@ bool PollStatus() {
   return KX_GetMachineStauts(&status) == 0;
 }
 
-void BM_RegisterReadUdp(benchmark::State& state) { RoundTrips(state, false, ReadRegister); }
-void BM_RegisterReadStream(benchmark::State& state) { RoundTrips(state, true, ReadRegister); }
-void BM_StatusPollUdp(benchmark::State& state) { RoundTrips(state, false, PollStatus); }
-void BM_StatusPollStream(benchmark::State& state) { RoundTrips(state, true, PollStatus); }
-BENCHMARK(BM_RegisterReadUdp)->UseRealTime();
-BENCHMARK(BM_RegisterReadStream)->UseRealTime();
-BENCHMARK(BM_StatusPollUdp)->UseRealTime();
-BENCHMARK(BM_StatusPollStream)->UseRealTime();
+using kx::bench::BareStreamPingPong;
+using kx::bench::BareUdpPingPong;
+void BM_RegisterReadUdp(benchmark::State& s) { RoundTrips<BareUdpPingPong>(s, false, ReadRegister); }
+void BM_RegisterReadStream(benchmark::State& s) { RoundTrips<BareStreamPingPong>(s, true, ReadRegister); }
+void BM_StatusPollUdp(benchmark::State& s) { RoundTrips<BareUdpPingPong>(s, false, PollStatus); }
+void BM_StatusPollStream(benchmark::State& s) { RoundTrips<BareStreamPingPong>(s, true, PollStatus); }
+BENCHMARK(BM_RegisterReadUdp)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterReadStream)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusPollUdp)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusPollStream)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A read from a silent controller waits its full second; the wait should cost next to
 // no processor time.

@@ -26,41 +26,73 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// A record transfer is `steps` round trips; its baseline is as many bare ones.
+// A record transfer is `steps` round trips; its baseline is as many bare ones. The two
+// alternate, five transfers a round, and the median of the rounds' ratios counts.
+template <typename Bare>
 void RecordTransfer(benchmark::State& state, bool stream, std::uint16_t (*transfer)(), int steps,
                     std::size_t frameBytes, std::size_t replyBytes) {
+  constexpr int kRounds = 9;
+  constexpr int kTransfersPerRound = 5;
   kx::sim::Simulator sim;
   if (!OpenSimulator(state, sim, stream)) return;
-  const double bareNs = stream ? kx::bench::BareStreamRoundTripNs(steps * 20, frameBytes, replyBytes)
-                               : kx::bench::BareUdpRoundTripNs(steps * 20, frameBytes, replyBytes);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    if (transfer() != 0) state.SkipWithError("transfer failed");
-    seconds += SecondsSince(start);
+  Bare bare(frameBytes, replyBytes);
+  if (!bare.Ok()) {
+    state.SkipWithError("the bare peer did not come up");
+    return;
   }
-  const double perTransfer = seconds / static_cast<double>(state.iterations());
-  state.counters["transfer_ms"] = perTransfer * 1e3;
-  state.counters["bare_ms"] = bareNs * steps / 1e6;
-  state.counters["ratio_to_bare"] = perTransfer * 1e9 / (bareNs * steps);  // goal: at most 1.3
+  std::vector<double> ratios;
+  double transferSeconds = 0;
+  double bareSeconds = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const double b = bare.RoundTripNs(steps * kTransfersPerRound) * steps / 1e9;
+      const auto start = Clock::now();
+      for (int i = 0; i < kTransfersPerRound; ++i)
+        if (transfer() != 0) {
+          state.SkipWithError("transfer failed");
+          return;
+        }
+      const double t = SecondsSince(start) / kTransfersPerRound;
+      if (b <= 0) {
+        state.SkipWithError("a bare round trip failed");
+        return;
+      }
+      ratios.push_back(t / b);
+      transferSeconds += t;
+      bareSeconds += b;
+    }
+  }
+  state.counters["transfer_ms"] = transferSeconds * 1e3 / static_cast<double>(ratios.size());
+  state.counters["bare_ms"] = bareSeconds * 1e3 / static_cast<double>(ratios.size());
+  state.counters["ratio_to_bare"] = kx::bench::Median(ratios);  // goal: at most 1.3
   KX_Close();
   KX_SetTCPOnOff(0);
 }
 
 // Reads: four payload bytes out, an acknowledgement and nine bytes back; writes: fourteen
 // payload bytes out, an acknowledgement back.
-void BM_UserRecordUploadUdp(benchmark::State& s) { RecordTransfer(s, false, KX_UploadUserPara, 62, 6, 9); }
-void BM_UserRecordUploadStream(benchmark::State& s) { RecordTransfer(s, true, KX_UploadUserPara, 62, 4, 9); }
-void BM_VendorRecordDownloadUdp(benchmark::State& s) { RecordTransfer(s, false, KX_DownloadVendorPara, 119, 16, 0); }
-void BM_VendorRecordDownloadStream(benchmark::State& s) { RecordTransfer(s, true, KX_DownloadVendorPara, 119, 14, 0); }
-BENCHMARK(BM_UserRecordUploadUdp)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserRecordUploadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VendorRecordDownloadUdp)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VendorRecordDownloadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
+using kx::bench::BareStreamPingPong;
+using kx::bench::BareUdpPingPong;
+void BM_UserRecordUploadUdp(benchmark::State& s) {
+  RecordTransfer<BareUdpPingPong>(s, false, KX_UploadUserPara, 62, 6, 9);
+}
+void BM_UserRecordUploadStream(benchmark::State& s) {
+  RecordTransfer<BareStreamPingPong>(s, true, KX_UploadUserPara, 62, 4, 9);
+}
+void BM_VendorRecordDownloadUdp(benchmark::State& s) {
+  RecordTransfer<BareUdpPingPong>(s, false, KX_DownloadVendorPara, 119, 16, 0);
+}
+void BM_VendorRecordDownloadStream(benchmark::State& s) {
+  RecordTransfer<BareStreamPingPong>(s, true, KX_DownloadVendorPara, 119, 14, 0);
+}
+BENCHMARK(BM_UserRecordUploadUdp)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserRecordUploadStream)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VendorRecordDownloadUdp)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VendorRecordDownloadStream)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Ten megabytes of relative lines composed straight down the link, beside stop-and-wait of
 // the very same frames (1000 job bytes each) to the same simulator, with the same
-// acknowledgements and no library in between. The two alternate for five rounds; the
+// acknowledgements and no library in between. The two alternate for seven rounds; the
 // median of the rounds' ratios counts, so that a busy moment of the machine tilts it less.
 // `ratio_bare_peer` is against a peer that acknowledges without looking at the frame.
 double ComposeJobDirect(int lines) {
@@ -78,7 +110,7 @@ double ComposeJobDirect(int lines) {
 void BM_DirectModeStreaming(benchmark::State& state) {
   constexpr std::size_t kJobBytes = 10u << 20;
   constexpr int kLines = static_cast<int>(kJobBytes / 5);  // A9 dx dy: five bytes each
-  constexpr int kRounds = 5;
+  constexpr int kRounds = 7;
   kx::sim::Simulator sim;
   if (!OpenSimulator(state, sim, false)) return;
   std::vector<double> ratios;
@@ -106,12 +138,13 @@ void BM_DirectModeStreaming(benchmark::State& state) {
     }
   }
   if (ratios.empty()) return;
-  std::sort(ratios.begin(), ratios.end());
-  const double bareNs = kx::bench::BareUdpRoundTripNs(static_cast<int>(kJobBytes / 1000), 1002, 0);
+  kx::bench::BareUdpPingPong barePeer(1002, 0);
+  const double bareNs = barePeer.Ok() ? barePeer.RoundTripNs(static_cast<int>(kJobBytes / 1000)) : 0;
   const double perJob = jobSeconds / static_cast<double>(ratios.size());
   state.counters["job_s"] = perJob;
   state.counters["stop_and_wait_s"] = bareSeconds / static_cast<double>(ratios.size());
-  state.counters["throughput_ratio"] = ratios[ratios.size() / 2];  // goal: at least 0.9
+  const double median = kx::bench::Median(ratios);
+  state.counters["throughput_ratio"] = median;  // goal: at least 0.9
   state.counters["ratio_min"] = ratios.front();
   state.counters["ratio_max"] = ratios.back();
   state.counters["ratio_bare_peer"] = bareNs * (kJobBytes / 1000) / 1e9 / perJob;

@@ -53,6 +53,7 @@ class StreamTransport final : public Transport {
   TransportKind Kind() const override { return TransportKind::kStream; }
 
   long Send(std::span<const std::uint8_t> frame) override {
+    answerPending_ = true;
     std::size_t sent = 0;
     while (sent < frame.size()) {
       const long n = socket_->Send(frame.subspan(sent), {});
@@ -63,6 +64,12 @@ class StreamTransport final : public Transport {
   }
 
   Received ReceiveSome(std::span<std::uint8_t> buffer, const platform::Deadline& deadline) override {
+    // As on UDP: straight after a send, wait for the answer before the first read. (The
+    // wait also ends at once when the controller has closed the connection.)
+    if (answerPending_) {
+      answerPending_ = false;
+      if (!socket_->WaitReadable(deadline.RemainingMs())) return {};
+    }
     for (;;) {
       const platform::ReceiveOutcome got = socket_->Receive(buffer);
       if (got.result == platform::IoResult::kOk) return {true, got.length};
@@ -77,6 +84,7 @@ class StreamTransport final : public Transport {
 
  private:
   std::unique_ptr<platform::Socket> socket_;
+  bool answerPending_ = false;
 };
 
 }  // namespace
