@@ -6,6 +6,7 @@
 
 #include "handlers/control_family.h"
 #include "kxlib.h"
+#include "support/byte_builders.h"
 #include "support/sim_session.h"
 #include "transport_param.h"
 #include "wire/packing.h"
@@ -13,17 +14,7 @@
 namespace kx::test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes P35(std::uint32_t v) {
-  const auto p = wire::PackValueU(v);
-  return Bytes(p.begin(), p.end());
-}
+Bytes P35(std::uint32_t v) { return Packed35Unsigned(v); }
 
 class BoardIoTest : public SimSession, public ::testing::WithParamInterface<bool> {
  protected:

@@ -14,6 +14,7 @@
 #include "control/manual_control.h"
 #include "control/status_reader.h"
 #include "link/link.h"
+#include "support/byte_builders.h"
 #include "support/scripted_transport.h"
 #include "wire/control_commands.h"
 #include "wire/packing.h"
@@ -22,7 +23,8 @@
 namespace kx::control {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Cat;
 using link::TransportKind;
 using test::ScriptedTransport;
 
@@ -30,15 +32,7 @@ Bytes Scr(Bytes clear) {
   wire::LinkScramble(clear);
   return clear;
 }
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes P35(std::uint32_t v) {
-  const auto p = wire::PackValueU(v);
-  return Bytes(p.begin(), p.end());
-}
+Bytes P35(std::uint32_t v) { return test::Packed35Unsigned(v); }
 
 struct Rig {
   explicit Rig(TransportKind kind, bool attach = true) : link(clock) {

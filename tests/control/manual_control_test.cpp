@@ -8,6 +8,7 @@
 
 #include "handlers/control_family.h"
 #include "kxlib.h"
+#include "support/byte_builders.h"
 #include "support/sim_session.h"
 #include "transport_param.h"
 #include "wire/control_commands.h"
@@ -16,17 +17,7 @@
 namespace kx::test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes P35(std::int32_t v) {
-  const auto p = wire::PackValue(v);
-  return Bytes(p.begin(), p.end());
-}
+Bytes P35(std::int32_t v) { return Packed35Signed(v); }
 
 class ManualControlTest : public SimSession, public ::testing::WithParamInterface<bool> {
  protected:
