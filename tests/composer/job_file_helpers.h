@@ -11,13 +11,12 @@
 
 #include "kxlib.h"
 #include "platform/files.h"
+#include "support/byte_builders.h"
 #include "support/sim_session.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
 
 namespace kx::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes ReadClear(const std::string& path) {
   auto data = platform::ReadWholeFile(path);
@@ -33,17 +32,6 @@ inline Bytes JobTail(std::uint32_t millimetres) {
   for (int i = 0; i < 2; ++i) tail.insert(tail.end(), v.begin(), v.end());
   tail.push_back(0xD7);
   return tail;
-}
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-inline Bytes P35(std::int32_t v) {
-  const auto p = wire::PackValue(v);
-  return Bytes(p.begin(), p.end());
 }
 
 struct Composed {

@@ -14,7 +14,6 @@
 namespace kx::test {
 namespace {
 
-Bytes P35(std::uint32_t v) { return Packed35Unsigned(v); }
 
 class BoardIoTest : public SimSession, public ::testing::WithParamInterface<bool> {
  protected:
@@ -69,15 +68,15 @@ TEST_P(BoardIoTest, RepliesThatAnswerAnotherCommandAreRefused) {
     std::uint32_t status;
   };
   const Case cases[] = {
-      {"input reply to the output read", KX_Board_GetOutput, Cat({{0xDA, 0x03, 0x00, 0x00}, P35(5)}), 1},
-      {"output reply to the input read", KX_Board_GetInput, Cat({{0xDA, 0x03, 0x00, 0x01}, P35(5)}), 1},
-      {"register reply to a board read", KX_Board_GetInput, Cat({{0xDA, 0x01, 0x00, 0x00}, P35(5)}), 1},
-      {"extension copies differ", KX_Ex_GetInput, Cat({{0xDA, 0x20, 0x00, 0x00}, P35(5), P35(4)}), 2},
+      {"input reply to the output read", KX_Board_GetOutput, Cat({{0xDA, 0x03, 0x00, 0x00}, P35U(5)}), 1},
+      {"output reply to the input read", KX_Board_GetInput, Cat({{0xDA, 0x03, 0x00, 0x01}, P35U(5)}), 1},
+      {"register reply to a board read", KX_Board_GetInput, Cat({{0xDA, 0x01, 0x00, 0x00}, P35U(5)}), 1},
+      {"extension copies differ", KX_Ex_GetInput, Cat({{0xDA, 0x20, 0x00, 0x00}, P35U(5), P35U(4)}), 2},
       {"extension output reply to the input read", KX_Ex_GetInput,
-       Cat({{0xDA, 0x20, 0x00, 0x01}, P35(5), P35(5)}), 1},
+       Cat({{0xDA, 0x20, 0x00, 0x01}, P35U(5), P35U(5)}), 1},
       {"extension output copies differ", KX_Ex_GetOutput,
-       Cat({{0xDA, 0x20, 0x00, 0x01}, P35(0x10), P35(0x10 | (1u << 28))}), 2},
-      {"job form with another header", KX_Ex_wGetOutput, Cat({{0xCA, 0x52}, P35(5)}), 1},
+       Cat({{0xDA, 0x20, 0x00, 0x01}, P35U(0x10), P35U(0x10 | (1u << 28))}), 2},
+      {"job form with another header", KX_Ex_wGetOutput, Cat({{0xCA, 0x52}, P35U(5)}), 1},
   };
   for (const auto& c : cases) {
     Board().ReplaceNextReply(c.reply);
@@ -109,7 +108,7 @@ TEST_P(BoardIoTest, OutputsSendTheirBytes) {
   EXPECT_EQ(KX_Ex_Output(1, 2), 0u);
   EXPECT_EQ(LastFrame(), (Bytes{0xDA, 0x60, 0x00, 0x00, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}));
   EXPECT_EQ(KX_Ex_Output(0xFFFFFFFF, 0x80000000), 0u);
-  EXPECT_EQ(LastFrame(), Cat({{0xDA, 0x60, 0x00, 0x00}, P35(0x80000000), P35(0xFFFFFFFF)}));
+  EXPECT_EQ(LastFrame(), Cat({{0xDA, 0x60, 0x00, 0x00}, P35U(0x80000000), P35U(0xFFFFFFFF)}));
   const auto kept = Board().ExOutputWords();
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ((*kept)[0], 0x80000000u);

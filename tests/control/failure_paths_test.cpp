@@ -25,6 +25,7 @@ namespace {
 
 using test::Bytes;
 using test::Cat;
+using test::P35U;
 using link::TransportKind;
 using test::ScriptedTransport;
 
@@ -32,7 +33,6 @@ Bytes Scr(Bytes clear) {
   wire::LinkScramble(clear);
   return clear;
 }
-Bytes P35(std::uint32_t v) { return test::Packed35Unsigned(v); }
 
 struct Rig {
   explicit Rig(TransportKind kind, bool attach = true) : link(clock) {
@@ -67,11 +67,11 @@ std::function<std::uint32_t(link::Link&, bool&)> Reading(T sentinel, Op op) {
 }
 
 std::vector<ReadFamily> Families() {
-  const Bytes statusReply = Cat({{0xDA, 0x01, 0x04, 0x00}, P35(0x8001)});
-  const Bytes axisReply = Cat({{0xDA, 0x01, 0x04, 0x21}, P35(1500)});
-  const Bytes runInfo = Cat({{0xDA, 0x05}, P35(1), P35(2), P35(3), P35(1)});
-  const Bytes warning = Cat({{0xDA, 0x10, 0x00, 0x0C}, P35(7), P35(0)});
-  const Bytes clock = Cat({{0xDA, 0x10, 0x00, 0x00}, P35(0x24022908), P35(5)});
+  const Bytes statusReply = Cat({{0xDA, 0x01, 0x04, 0x00}, P35U(0x8001)});
+  const Bytes axisReply = Cat({{0xDA, 0x01, 0x04, 0x21}, P35U(1500)});
+  const Bytes runInfo = Cat({{0xDA, 0x05}, P35U(1), P35U(2), P35U(3), P35U(1)});
+  const Bytes warning = Cat({{0xDA, 0x10, 0x00, 0x0C}, P35U(7), P35U(0)});
+  const Bytes clock = Cat({{0xDA, 0x10, 0x00, 0x00}, P35U(0x24022908), P35U(5)});
   MachineStatus noStatus;
   noStatus.flags.fill(9);
   RunInfo noInfo;
@@ -90,15 +90,15 @@ std::vector<ReadFamily> Families() {
        Reading(9u, [](link::Link& l, std::uint32_t& v) { return StatusReader(l).GetWarning(v); }), 1, 1},
       {"clock", clock,
        Reading(noClock, [](link::Link& l, wire::ClockFields& v) { return ControllerClock(l).Get(v); }), 1, 1},
-      {"board input", Cat({{0xDA, 0x03, 0x00, 0x00}, P35(3)}),
+      {"board input", Cat({{0xDA, 0x03, 0x00, 0x00}, P35U(3)}),
        Reading(9u, [](link::Link& l, std::uint32_t& v) { return BoardIo(l).GetInput(v); }), 0xFFFFFFFF, 1},
-      {"board output", Cat({{0xDA, 0x03, 0x00, 0x01}, P35(3)}),
+      {"board output", Cat({{0xDA, 0x03, 0x00, 0x01}, P35U(3)}),
        Reading(9u, [](link::Link& l, std::uint32_t& v) { return BoardIo(l).GetOutput(v); }), 0xFFFFFFFF, 1},
-      {"extension input", Cat({{0xDA, 0x20, 0x00, 0x00}, P35(3), P35(3)}),
+      {"extension input", Cat({{0xDA, 0x20, 0x00, 0x00}, P35U(3), P35U(3)}),
        Reading(9u, [](link::Link& l, std::uint32_t& v) { return BoardIo(l).ExGetInput(v); }), 1, 1},
-      {"extension output", Cat({{0xDA, 0x20, 0x00, 0x01}, P35(3), P35(3)}),
+      {"extension output", Cat({{0xDA, 0x20, 0x00, 0x01}, P35U(3), P35U(3)}),
        Reading(9u, [](link::Link& l, std::uint32_t& v) { return BoardIo(l).ExGetOutput(v); }), 1, 1},
-      {"extension output, job form", Cat({{0xCA, 0x51}, P35(3)}),
+      {"extension output, job form", Cat({{0xCA, 0x51}, P35U(3)}),
        Reading(9u, [](link::Link& l, std::uint32_t& v) { return BoardIo(l).ExJobGetOutput(v); }), 1, 1},
   };
 }
@@ -174,8 +174,8 @@ TEST(FailurePathsUdp, OneByteTooLong) {
 // Replies that name another register are dropped, never waited past.
 TEST(FailurePathsUdp, RegisterReplyForAnotherAddressIsNotWaitedPast) {
   Rig rig(TransportKind::kUdp);
-  for (auto& a : WithAck(TransportKind::kUdp, {Cat({{0xDA, 0x01, 0x04, 0x31}, P35(1500)}),
-                                               Cat({{0xDA, 0x01, 0x04, 0x21}, P35(1500)})}))
+  for (auto& a : WithAck(TransportKind::kUdp, {Cat({{0xDA, 0x01, 0x04, 0x31}, P35U(1500)}),
+                                               Cat({{0xDA, 0x01, 0x04, 0x21}, P35U(1500)})}))
     rig.transport->arrivals.push_back(a);
   double mm = 9.0;
   EXPECT_EQ(StatusReader(rig.link).GetAxisPosition(1, mm), 1u);

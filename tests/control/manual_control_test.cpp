@@ -17,7 +17,6 @@
 namespace kx::test {
 namespace {
 
-Bytes P35(std::int32_t v) { return Packed35Signed(v); }
 
 class ManualControlTest : public SimSession, public ::testing::WithParamInterface<bool> {
  protected:

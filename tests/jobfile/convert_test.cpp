@@ -45,7 +45,7 @@ std::vector<ConversionCase> ConversionCases() {
       {"ThroughPower1", {0xC6, 0x50, 0x40, 0x00}, {0xC0, 0x20, 0x40, 0x00}},
       {"ThroughPower2", {0xC6, 0x51, 0x3F, 0x7F}, {0xC0, 0x21, 0x3F, 0x7F}},
       // Through the percentage and back in double precision, truncated.
-      {"PowerGoesThroughPercent", Join({{0xC6, 0x01}, P14(2051)}), Join({{0xC0, 0x00}, P14(2050)})},
+      {"PowerGoesThroughPercent", Cat({{0xC6, 0x01}, P14(2051)}), Cat({{0xC0, 0x00}, P14(2050)})},
       {"LayerMinPower1", {0xC6, 0x31, 0x05, 0x7F, 0x7F}, {0xC1, 0x00, 0x05, 0x7F, 0x7F}},
       {"LayerMinPower2", {0xC6, 0x41, 0x06, 0x3F, 0x7F}, {0xC1, 0x01, 0x06, 0x3F, 0x7F}},
       {"LayerMaxPower1", {0xC6, 0x32, 0x07, 0x00, 0x00}, {0xC1, 0x10, 0x07, 0x00, 0x00}},
@@ -53,20 +53,20 @@ std::vector<ConversionCase> ConversionCases() {
       {"RefPoint10", {0xD8, 0x10}, {0xD8, 0x10, 0xCA, 0x30, 0x32, 0x20}},
       {"RefPoint11", {0xD8, 0x11}, {0xD8, 0x11, 0xCA, 0x30, 0x32, 0x20}},
       {"RefPoint12", {0xD8, 0x12}, {0xD8, 0x12, 0xCA, 0x30, 0x32, 0x20}},
-      {"AxisCode0", Join({{0x80, 0x00}, v}), Join({{0x80, 0x00}, v})},
-      {"AxisCode1", Join({{0x80, 0x01}, w}), Join({{0x80, 0x01}, w})},
-      {"AxisCode3", Join({{0x80, 0x03}, v}), Join({{0x80, 0x02}, v})},
-      {"AxisCode4", Join({{0x80, 0x04}, w}), Join({{0x80, 0x03}, w})},
-      {"AxisLineCode3", Join({{0xA0, 0x03}, v}), Join({{0xA0, 0x02}, v})},
-      {"AxisPair", Join({{0x80, 0x02}, v, w}), Join({{0x82, 0x00}, v, w})},
-      {"AxisLinePair", Join({{0xA0, 0x02}, w, v}), Join({{0xA2, 0x00}, w, v})},
-      {"AxisLargestValues", Join({{0x80, 0x03}, P35(2147483647)}), Join({{0x80, 0x02}, P35(2147483647)})},
-      {"AxisSmallestValue", Join({{0x80, 0x04}, P35(-2147483647 - 1)}), Join({{0x80, 0x03}, P35(-2147483647 - 1)})},
-      {"AxisAbsoluteFormUnchanged", Join({{0x80, 0x08}, v}), Join({{0x80, 0x08}, v})},
-      {"AxisCode5Unchanged", Join({{0x80, 0x05}, v}), Join({{0x80, 0x05}, v})},
-      {"AxisPairWithOneValueUnchanged", Join({{0x80, 0x02}, v}), Join({{0x80, 0x02}, v})},
+      {"AxisCode0", Cat({{0x80, 0x00}, v}), Cat({{0x80, 0x00}, v})},
+      {"AxisCode1", Cat({{0x80, 0x01}, w}), Cat({{0x80, 0x01}, w})},
+      {"AxisCode3", Cat({{0x80, 0x03}, v}), Cat({{0x80, 0x02}, v})},
+      {"AxisCode4", Cat({{0x80, 0x04}, w}), Cat({{0x80, 0x03}, w})},
+      {"AxisLineCode3", Cat({{0xA0, 0x03}, v}), Cat({{0xA0, 0x02}, v})},
+      {"AxisPair", Cat({{0x80, 0x02}, v, w}), Cat({{0x82, 0x00}, v, w})},
+      {"AxisLinePair", Cat({{0xA0, 0x02}, w, v}), Cat({{0xA2, 0x00}, w, v})},
+      {"AxisLargestValues", Cat({{0x80, 0x03}, P35(2147483647)}), Cat({{0x80, 0x02}, P35(2147483647)})},
+      {"AxisSmallestValue", Cat({{0x80, 0x04}, P35(-2147483647 - 1)}), Cat({{0x80, 0x03}, P35(-2147483647 - 1)})},
+      {"AxisAbsoluteFormUnchanged", Cat({{0x80, 0x08}, v}), Cat({{0x80, 0x08}, v})},
+      {"AxisCode5Unchanged", Cat({{0x80, 0x05}, v}), Cat({{0x80, 0x05}, v})},
+      {"AxisPairWithOneValueUnchanged", Cat({{0x80, 0x02}, v}), Cat({{0x80, 0x02}, v})},
       {"StartProcessUnchanged", {0xD8, 0x00}, {0xD8, 0x00}},
-      {"MoveUnchanged", Join({{0x88}, v, w}), Join({{0x88}, v, w})},
+      {"MoveUnchanged", Cat({{0x88}, v, w}), Cat({{0x88}, v, w})},
       {"ImmediatePowerUnchanged", {0xC7, 0x3F, 0x7F}, {0xC7, 0x3F, 0x7F}},
       {"ExtendedFormUnchanged", {0xC0, 0x00, 0x3F, 0x7F}, {0xC0, 0x00, 0x3F, 0x7F}},
       {"OtherPowerSubUnchanged", {0xC6, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01}, {0xC6, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01}},
@@ -116,10 +116,10 @@ class ConvertFileTest : public ::testing::Test {
 
 TEST_F(ConvertFileTest, ConvertsCommandByCommandAndCopiesFlagInformation) {
   const Bytes flags = FlagInfo({1, 2, 3, 4, 5});
-  const Bytes source = Join({kStart, {0xD8, 0x12}, {0xC6, 0x01, 0x3F, 0x7F}, flags, {0xC6, 0x42, 0x05, 0x7F, 0x7F},
-                             Join({{0x80, 0x03}, P35(1000)}), kEnd});
-  const Bytes expected = Join({kStart, {0xD8, 0x12, 0xCA, 0x30, 0x32, 0x20}, {0xC0, 0x00, 0x3F, 0x7F}, flags,
-                               {0xC1, 0x11, 0x05, 0x7F, 0x7F}, Join({{0x80, 0x02}, P35(1000)}), kEnd});
+  const Bytes source = Cat({kStart, {0xD8, 0x12}, {0xC6, 0x01, 0x3F, 0x7F}, flags, {0xC6, 0x42, 0x05, 0x7F, 0x7F},
+                             Cat({{0x80, 0x03}, P35(1000)}), kEnd});
+  const Bytes expected = Cat({kStart, {0xD8, 0x12, 0xCA, 0x30, 0x32, 0x20}, {0xC0, 0x00, 0x3F, 0x7F}, flags,
+                               {0xC1, 0x11, 0x05, 0x7F, 0x7F}, Cat({{0x80, 0x02}, P35(1000)}), kEnd});
   const std::string target = dir_.File("out.u");
   ASSERT_EQ(KX_UFile_OudToOuE(Job("in.u", source).c_str(), target.c_str()), 0);
   EXPECT_EQ(ReadJob(target), expected);
@@ -131,16 +131,16 @@ TEST_F(ConvertFileTest, ConvertsCommandByCommandAndCopiesFlagInformation) {
 // right after it is converted as usual.
 TEST_F(ConvertFileTest, FlagInformationIsCopiedByteForByte) {
   const Bytes flags = FlagInfo({0xC6, 0x01, 0x3F, 0x7F, 0xD8, 0x12, 0xFF});
-  const Bytes source = Join({kStart, flags, {0xD8, 0x10}, kEnd});
+  const Bytes source = Cat({kStart, flags, {0xD8, 0x10}, kEnd});
   const std::string target = dir_.File("out.u");
   ASSERT_EQ(KX_UFile_OudToOuE(Job("in.u", source).c_str(), target.c_str()), 0);
-  EXPECT_EQ(ReadJob(target), Join({kStart, flags, {0xD8, 0x10, 0xCA, 0x30, 0x32, 0x20}, kEnd}));
+  EXPECT_EQ(ReadJob(target), Cat({kStart, flags, {0xD8, 0x10, 0xCA, 0x30, 0x32, 0x20}, kEnd}));
 }
 
 // Flag information longer than the sink's block still goes through whole.
 TEST_F(ConvertFileTest, LongFlagInformationIsCopiedWhole) {
-  const Bytes flags = Join({{0xF1, 0x05}, P14(16380), Bytes(16380, 0x11)});
-  const Bytes source = Join({kStart, flags, kEnd});
+  const Bytes flags = Cat({{0xF1, 0x05}, P14(16380), Bytes(16380, 0x11)});
+  const Bytes source = Cat({kStart, flags, kEnd});
   const std::string target = dir_.File("out.u");
   ASSERT_EQ(KX_UFile_OudToOuE(Job("in.u", source).c_str(), target.c_str()), 0);
   EXPECT_EQ(ReadJob(target), source);
@@ -156,7 +156,7 @@ class MalformedFlagInfoTest : public ConvertFileTest, public ::testing::WithPara
 // A conversion that has to stop is no success, and leaves no target behind; a file that
 // was there keeps its contents.
 TEST_P(MalformedFlagInfoTest, GivesFiveAndNoTarget) {
-  const Bytes source = Join({kStart, {0xC6, 0x01, 0x3F, 0x7F}, GetParam().flagCommand, kEnd});
+  const Bytes source = Cat({kStart, {0xC6, 0x01, 0x3F, 0x7F}, GetParam().flagCommand, kEnd});
   const std::string input = Job("in.u", source);
   const std::string fresh = dir_.File("fresh.u");
   EXPECT_EQ(KX_UFile_OudToOuE(input.c_str(), fresh.c_str()), 5);
@@ -172,21 +172,21 @@ TEST_P(MalformedFlagInfoTest, GivesFiveAndNoTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MalformedFlagInfoTest,
-    ::testing::Values(MalformedCase{"LengthZero", Join({{0xF1, 0x05}, P14(0)})},
-                      MalformedCase{"LengthNotMultipleOfFive", Join({{0xF1, 0x05}, P14(7), Bytes(7, 0x01)})},
-                      MalformedCase{"RunsPastTheEnd", Join({{0xF1, 0x05}, P14(500), Bytes(10, 0x01)})},
+    ::testing::Values(MalformedCase{"LengthZero", Cat({{0xF1, 0x05}, P14(0)})},
+                      MalformedCase{"LengthNotMultipleOfFive", Cat({{0xF1, 0x05}, P14(7), Bytes(7, 0x01)})},
+                      MalformedCase{"RunsPastTheEnd", Cat({{0xF1, 0x05}, P14(500), Bytes(10, 0x01)})},
                       MalformedCase{"NoLength", Bytes{0xF1, 0x05}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ConvertFileTest, ConvertingOntoTheSourceReplacesIt) {
-  const std::string path = Job("in.u", Join({kStart, {0xD8, 0x11}, kEnd}));
+  const std::string path = Job("in.u", Cat({kStart, {0xD8, 0x11}, kEnd}));
   ASSERT_EQ(KX_UFile_OudToOuE(path.c_str(), path.c_str()), 0);
-  EXPECT_EQ(ReadJob(path), Join({kStart, {0xD8, 0x11, 0xCA, 0x30, 0x32, 0x20}, kEnd}));
+  EXPECT_EQ(ReadJob(path), Cat({kStart, {0xD8, 0x11, 0xCA, 0x30, 0x32, 0x20}, kEnd}));
   EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(ConvertFileTest, StatusesAndWhatTheyDoToTheList) {
-  const std::string good = Job("good.u", Join({kStart, {0xE7, 0x00}, kEnd}));
+  const std::string good = Job("good.u", Cat({kStart, {0xE7, 0x00}, kEnd}));
   ASSERT_EQ(KX_UFile_Load(good.c_str()), 0);
   const std::string target = dir_.File("out.u");
   EXPECT_EQ(KX_UFile_OudToOuE(dir_.File("missing.u").c_str(), target.c_str()), 1);

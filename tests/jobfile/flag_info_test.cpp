@@ -18,7 +18,7 @@ Bytes FlagInfo(const Bytes& data) {
 
 // A flag-information command with an arbitrary stated length and `words` words after it.
 Bytes RawFlagInfo(std::uint32_t statedLength, std::size_t words) {
-  Bytes out = Join({{0xF1, 0x05}, P14(statedLength)});
+  Bytes out = Cat({{0xF1, 0x05}, P14(statedLength)});
   for (std::size_t w = 0; w < words; ++w) {
     const Bytes word = P35(static_cast<std::int32_t>(0x01010101u * static_cast<std::uint32_t>(w + 1)));
     out.insert(out.end(), word.begin(), word.end());

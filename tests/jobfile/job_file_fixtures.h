@@ -9,30 +9,12 @@
 #include <vector>
 
 #include "kxlib.h"
+#include "support/byte_builders.h"
 #include "support/sim_session.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
 
 namespace kx::test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// Joins pieces of clear bytes.
-inline Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-inline Bytes P35(std::int32_t v) {
-  const auto p = wire::PackValue(v);
-  return Bytes(p.begin(), p.end());
-}
-
-inline Bytes P14(std::uint32_t v) {
-  const auto p = wire::Pack14(v);
-  return Bytes(p.begin(), p.end());
-}
 
 inline void WriteRaw(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

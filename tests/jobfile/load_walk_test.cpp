@@ -83,8 +83,8 @@ TEST_F(LoadTest, StartAndEndGiveTwoItems) {
 }
 
 TEST_F(LoadTest, UnknownCommandsAndStrayBytesLeaveNoTrace) {
-  const Bytes clear = Join({kStart, {0xF0, 0x01, 0x02}, {0xED, 0x7F}, {0xC6, 0x03, 0x00, 0x00},
-                            Join({{0x88}, P35(1000), P35(2000)}), {0x05, 0x06}, kEnd});
+  const Bytes clear = Cat({kStart, {0xF0, 0x01, 0x02}, {0xED, 0x7F}, {0xC6, 0x03, 0x00, 0x00},
+                            Cat({{0x88}, P35(1000), P35(2000)}), {0x05, 0x06}, kEnd});
   ASSERT_EQ(KX_UFile_Load(Job("a.u", clear).c_str()), 0);
   const auto items = AllItems();
   ASSERT_EQ(items.size(), 3u);
@@ -96,7 +96,7 @@ TEST_F(LoadTest, UnknownCommandsAndStrayBytesLeaveNoTrace) {
 }
 
 TEST_F(LoadTest, PositionStartsAtZeroForEveryLoad) {
-  const Bytes clear = Join({kStart, Join({{0x8A}, P14(500)}), kEnd});
+  const Bytes clear = Cat({kStart, Cat({{0x8A}, P14(500)}), kEnd});
   const std::string path = Job("a.u", clear);
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(KX_UFile_Load(path.c_str()), 0);
@@ -227,7 +227,7 @@ TEST(ItemLayoutTest, RecordIsFortyBytesWithValuesAtEight) {
   static_assert(offsetof(KX_JobDataItem, values) == 8);
   TempDir dir;
   const std::string path = dir.File("a.u");
-  WriteJob(path, Join({kStart, Join({{0xA8}, P35(1500), P35(-250)}), kEnd}));
+  WriteJob(path, Cat({kStart, Cat({{0xA8}, P35(1500), P35(-250)}), kEnd}));
   ASSERT_EQ(KX_UFile_Load(path.c_str()), 0);
   unsigned char raw[40];
   KX_JobDataItem item{};

@@ -20,33 +20,33 @@ struct LayerCase {
 };
 
 std::vector<LayerCase> LayerCases() {
-  const Bytes move = Join({{0x88}, P35(1000), P35(2000)});
+  const Bytes move = Cat({{0x88}, P35(1000), P35(2000)});
   return {
-      {"ExistingCommandChangesInPlace", Join({kStart, {0xF1, 0x08, 0x07}, {0xE7, 0x00}, kEnd}), 9,
-       Join({kStart, {0xF1, 0x08, 0x09}, {0xE7, 0x00}, kEnd})},
-      {"ZeroGivesOne", Join({kStart, {0xF1, 0x08, 0x07}, kEnd}), 0, Join({kStart, {0xF1, 0x08, 0x01}, kEnd})},
-      {"SixtyGivesFifty", Join({kStart, {0xF1, 0x08, 0x07}, kEnd}), 60, Join({kStart, {0xF1, 0x08, 0x32}, kEnd})},
+      {"ExistingCommandChangesInPlace", Cat({kStart, {0xF1, 0x08, 0x07}, {0xE7, 0x00}, kEnd}), 9,
+       Cat({kStart, {0xF1, 0x08, 0x09}, {0xE7, 0x00}, kEnd})},
+      {"ZeroGivesOne", Cat({kStart, {0xF1, 0x08, 0x07}, kEnd}), 0, Cat({kStart, {0xF1, 0x08, 0x01}, kEnd})},
+      {"SixtyGivesFifty", Cat({kStart, {0xF1, 0x08, 0x07}, kEnd}), 60, Cat({kStart, {0xF1, 0x08, 0x32}, kEnd})},
       {"InsertedAfterTheLastReferencePoint",
-       Join({kStart, {0xD8, 0x10}, {0xE7, 0x00}, {0xD8, 0x11}, move, kEnd}), 5,
-       Join({kStart, {0xD8, 0x10}, {0xE7, 0x00}, {0xD8, 0x11}, {0xF1, 0x08, 0x05}, move, kEnd})},
-      {"ReferencePointFirst", Join({{0xD8, 0x12}, move, kEnd}), 3,
-       Join({{0xD8, 0x12}, {0xF1, 0x08, 0x03}, move, kEnd})},
+       Cat({kStart, {0xD8, 0x10}, {0xE7, 0x00}, {0xD8, 0x11}, move, kEnd}), 5,
+       Cat({kStart, {0xD8, 0x10}, {0xE7, 0x00}, {0xD8, 0x11}, {0xF1, 0x08, 0x05}, move, kEnd})},
+      {"ReferencePointFirst", Cat({{0xD8, 0x12}, move, kEnd}), 3,
+       Cat({{0xD8, 0x12}, {0xF1, 0x08, 0x03}, move, kEnd})},
       // Without a reference point the command goes after the first one, so that the file
       // still starts with the byte that marks a job file.
-      {"NoReferencePointAfterTheFirstCommand", Join({kStart, move, kEnd}), 4,
-       Join({kStart, {0xF1, 0x08, 0x04}, move, kEnd})},
+      {"NoReferencePointAfterTheFirstCommand", Cat({kStart, move, kEnd}), 4,
+       Cat({kStart, {0xF1, 0x08, 0x04}, move, kEnd})},
       {"OneByteFirstCommand", Bytes{0xD8, 0xD7}, 4, Bytes{0xD8, 0xF1, 0x08, 0x04, 0xD7}},
-      {"ReferencePointAfterTheLayerIsNotLookedAt", Join({kStart, {0xF1, 0x08, 0x07}, {0xD8, 0x10}, kEnd}), 2,
-       Join({kStart, {0xF1, 0x08, 0x02}, {0xD8, 0x10}, kEnd})},
-      {"LayerOnlyBeyondTheHead", Join({kStart, {0xD8, 0x12}, Filler(1100), {0xF1, 0x08, 0x07}, kEnd}), 6,
-       Join({kStart, {0xD8, 0x12}, {0xF1, 0x08, 0x06}, Filler(1100), {0xF1, 0x08, 0x07}, kEnd})},
+      {"ReferencePointAfterTheLayerIsNotLookedAt", Cat({kStart, {0xF1, 0x08, 0x07}, {0xD8, 0x10}, kEnd}), 2,
+       Cat({kStart, {0xF1, 0x08, 0x02}, {0xD8, 0x10}, kEnd})},
+      {"LayerOnlyBeyondTheHead", Cat({kStart, {0xD8, 0x12}, Filler(1100), {0xF1, 0x08, 0x07}, kEnd}), 6,
+       Cat({kStart, {0xD8, 0x12}, {0xF1, 0x08, 0x06}, Filler(1100), {0xF1, 0x08, 0x07}, kEnd})},
       // F1 08 as bytes 1022 and 1023: its data byte lies beyond the head.
-      {"LayerDataByteBeyondTheHead", Join({kStart, {0xD8, 0x12}, Filler(1018), {0xF1, 0x08, 0x07}, kEnd}), 6,
-       Join({kStart, {0xD8, 0x12}, {0xF1, 0x08, 0x06}, Filler(1018), {0xF1, 0x08, 0x07}, kEnd})},
-      {"LayerWithoutDataByte", Join({kStart, {0xF1, 0x08}, {0xE7, 0x00}, kEnd}), 6,
-       Join({kStart, {0xF1, 0x08, 0x06}, {0xF1, 0x08}, {0xE7, 0x00}, kEnd})},
-      {"ReferencePointBeyondTheHeadIsNotUsed", Join({kStart, Filler(1100), {0xD8, 0x10}, kEnd}), 6,
-       Join({kStart, {0xF1, 0x08, 0x06}, Filler(1100), {0xD8, 0x10}, kEnd})},
+      {"LayerDataByteBeyondTheHead", Cat({kStart, {0xD8, 0x12}, Filler(1018), {0xF1, 0x08, 0x07}, kEnd}), 6,
+       Cat({kStart, {0xD8, 0x12}, {0xF1, 0x08, 0x06}, Filler(1018), {0xF1, 0x08, 0x07}, kEnd})},
+      {"LayerWithoutDataByte", Cat({kStart, {0xF1, 0x08}, {0xE7, 0x00}, kEnd}), 6,
+       Cat({kStart, {0xF1, 0x08, 0x06}, {0xF1, 0x08}, {0xE7, 0x00}, kEnd})},
+      {"ReferencePointBeyondTheHeadIsNotUsed", Cat({kStart, Filler(1100), {0xD8, 0x10}, kEnd}), 6,
+       Cat({kStart, {0xF1, 0x08, 0x06}, Filler(1100), {0xD8, 0x10}, kEnd})},
   };
 }
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MatLayerTest, ::testing::ValuesIn(LayerCases()),
 TEST(MatLayerTailTest, BytesBeyondTheHeadAreKeptAsStored) {
   TempDir dir;
   const std::string path = dir.File("job.u");
-  Bytes stored = Scrambled(Join({kStart, {0xD8, 0x12}, Filler(2000), kEnd}));
+  Bytes stored = Scrambled(Cat({kStart, {0xD8, 0x12}, Filler(2000), kEnd}));
   WriteRaw(path, stored);
   ASSERT_EQ(KX_UFile_ModifyMatLayer(path.c_str(), 8), 0);
   const Bytes now = ReadRaw(path);
@@ -99,7 +99,7 @@ TEST_F(MatLayerFailureTest, StatusesAndUnchangedFiles) {
 // When the new contents cannot be written, the file keeps its old ones whole.
 TEST_F(MatLayerFailureTest, FailedWriteGivesFourAndKeepsTheFile) {
   const std::string path = dir_.File("job.u");
-  const Bytes job = Join({kStart, {0xD8, 0x11}, kEnd});
+  const Bytes job = Cat({kStart, {0xD8, 0x11}, kEnd});
   WriteJob(path, job);
   const auto failing = [](const std::string&, std::span<const std::uint8_t>) { return false; };
   EXPECT_EQ(jobfile::ModifyMatLayer(path.c_str(), 3, failing), 4);
@@ -110,7 +110,7 @@ TEST_F(MatLayerFailureTest, FailedWriteGivesFourAndKeepsTheFile) {
 // link to the file keeps pointing at the edited file.
 TEST_F(MatLayerFailureTest, ReplacementLeavesNoTemporaryFiles) {
   const std::string path = dir_.File("job.u");
-  WriteJob(path, Join({kStart, {0xD8, 0x11}, kEnd}));
+  WriteJob(path, Cat({kStart, {0xD8, 0x11}, kEnd}));
   ASSERT_EQ(KX_UFile_ModifyMatLayer(path.c_str(), 7), 0);
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.Path())) ++files;
@@ -120,7 +120,7 @@ TEST_F(MatLayerFailureTest, ReplacementLeavesNoTemporaryFiles) {
 TEST_F(MatLayerFailureTest, ReplacementKeepsThePermissions) {
   namespace fs = std::filesystem;
   const std::string path = dir_.File("job.u");
-  WriteJob(path, Join({kStart, {0xD8, 0x11}, kEnd}));
+  WriteJob(path, Cat({kStart, {0xD8, 0x11}, kEnd}));
   const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(path, mode);
   if (fs::status(path).permissions() != mode) GTEST_SKIP() << "the file system keeps no POSIX permission bits";
@@ -131,14 +131,14 @@ TEST_F(MatLayerFailureTest, ReplacementKeepsThePermissions) {
 TEST_F(MatLayerFailureTest, LinkedFileIsEditedThroughTheLink) {
   const std::string path = dir_.File("job.u");
   const std::string link = dir_.File("link.u");
-  WriteJob(path, Join({kStart, {0xF1, 0x08, 0x01}, kEnd}));
+  WriteJob(path, Cat({kStart, {0xF1, 0x08, 0x01}, kEnd}));
   std::error_code ec;
   std::filesystem::create_symlink(path, link, ec);
   if (ec == std::errc::function_not_supported) GTEST_SKIP() << "no symbolic links here";
   ASSERT_FALSE(ec) << ec.message();
   ASSERT_EQ(KX_UFile_ModifyMatLayer(link.c_str(), 7), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadJob(path), Join({kStart, {0xF1, 0x08, 0x07}, kEnd}));
+  EXPECT_EQ(ReadJob(path), Cat({kStart, {0xF1, 0x08, 0x07}, kEnd}));
 }
 
 }  // namespace
