@@ -92,7 +92,7 @@ BENCHMARK(BM_VendorRecordDownloadStream)->Iterations(1)->UseRealTime()->Unit(ben
 
 // Ten megabytes of relative lines composed straight down the link, beside stop-and-wait of
 // the very same frames (1000 job bytes each) to the same simulator, with the same
-// acknowledgements and no library in between. The two alternate for seven rounds; the
+// acknowledgements and no library in between. The two alternate for eleven rounds; the
 // median of the rounds' ratios counts, so that a busy moment of the machine tilts it less.
 // `ratio_bare_peer` is against a peer that acknowledges without looking at the frame.
 double ComposeJobDirect(int lines) {
@@ -110,7 +110,7 @@ double ComposeJobDirect(int lines) {
 void BM_DirectModeStreaming(benchmark::State& state) {
   constexpr std::size_t kJobBytes = 10u << 20;
   constexpr int kLines = static_cast<int>(kJobBytes / 5);  // A9 dx dy: five bytes each
-  constexpr int kRounds = 7;
+  constexpr int kRounds = 11;
   kx::sim::Simulator sim;
   if (!OpenSimulator(state, sim, false)) return;
   std::vector<double> ratios;
