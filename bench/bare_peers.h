@@ -2,7 +2,6 @@
 // trips are measured against, on the same loopback in the same run.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -141,13 +140,6 @@ class BareStreamPingPong {
   std::thread server_;
   std::unique_ptr<platform::Socket> client_;
 };
-
-// The median of `ratios`, which it sorts; 0 for none.
-inline double Median(std::vector<double>& ratios) {
-  if (ratios.empty()) return 0;
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[ratios.size() / 2];
-}
 
 // Stop-and-wait with no library in between: sends each of `clearFrames` (scrambled, with
 // its sum) to `peer` and waits for the one-byte acknowledgement before the next. The

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <vector>
 
 #include "bare_peers.h"
 #include "bench_session.h"
 #include "kxlib.h"
+#include "rounds.h"
 #include "simulator.h"
 
 namespace {
@@ -30,9 +30,7 @@ double CallNs(const std::function<bool()>& call, int count) {
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
 }
 
-// The library's calls and the bare round trips alternate, round by round, and the median
-// of the rounds' ratios counts: this kind of machine changes pace from one second to the
-// next, and a baseline measured at another moment than its figure would be a guess.
+// The library's calls and the bare round trips alternate, round by round.
 template <typename Bare>
 void RoundTrips(benchmark::State& state, bool stream, const std::function<bool()>& call) {
   kx::sim::Simulator sim;
@@ -44,25 +42,17 @@ void RoundTrips(benchmark::State& state, bool stream, const std::function<bool()
     state.SkipWithError("the bare peer did not come up");
     return;
   }
-  std::vector<double> ratios;
-  double libraryNs = 0;
-  double bareNs = 0;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      const double b = bare.RoundTripNs(kCallsPerRound);
-      const double l = CallNs(call, kCallsPerRound);
-      if (b <= 0 || l <= 0) {
-        state.SkipWithError("a round trip failed");
-        return;
-      }
-      ratios.push_back(l / b);
-      libraryNs += l;
-      bareNs += b;
+    auto rounds = kx::bench::AlternateRounds(
+        kRounds, [&] { return bare.RoundTripNs(kCallsPerRound); }, [&] { return CallNs(call, kCallsPerRound); });
+    if (!rounds) {
+      state.SkipWithError("a round trip failed");
+      break;
     }
+    state.counters["ns_per_call"] = rounds->libraryMean;
+    state.counters["bare_ns"] = rounds->baselineMean;
+    state.counters["ratio_to_bare"] = kx::bench::Median(rounds->ratios);  // goal: at most 1.3
   }
-  state.counters["ns_per_call"] = libraryNs / static_cast<double>(ratios.size());
-  state.counters["bare_ns"] = bareNs / static_cast<double>(ratios.size());
-  state.counters["ratio_to_bare"] = kx::bench::Median(ratios);  // goal: at most 1.3
   KX_Close();
   KX_SetTCPOnOff(0);
 }

@@ -13,6 +13,7 @@
 #include "bare_peers.h"
 #include "bench_session.h"
 #include "kxlib.h"
+#include "rounds.h"
 #include "platform/files.h"
 #include "simulator.h"
 #include "wire/file_scramble.h"
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A record transfer is `steps` round trips; its baseline is as many bare ones. The two
-// alternate, five transfers a round, and the median of the rounds' ratios counts.
+// alternate, five transfers a round.
 template <typename Bare>
 void RecordTransfer(benchmark::State& state, bool stream, std::uint16_t (*transfer)(), int steps,
                     std::size_t frameBytes, std::size_t replyBytes) {
@@ -40,31 +41,23 @@ void RecordTransfer(benchmark::State& state, bool stream, std::uint16_t (*transf
     state.SkipWithError("the bare peer did not come up");
     return;
   }
-  std::vector<double> ratios;
-  double transferSeconds = 0;
-  double bareSeconds = 0;
+  const auto transfers = [&] {
+    const auto start = Clock::now();
+    for (int i = 0; i < kTransfersPerRound; ++i)
+      if (transfer() != 0) return 0.0;
+    return SecondsSince(start) / kTransfersPerRound;
+  };
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      const double b = bare.RoundTripNs(steps * kTransfersPerRound) * steps / 1e9;
-      const auto start = Clock::now();
-      for (int i = 0; i < kTransfersPerRound; ++i)
-        if (transfer() != 0) {
-          state.SkipWithError("transfer failed");
-          return;
-        }
-      const double t = SecondsSince(start) / kTransfersPerRound;
-      if (b <= 0) {
-        state.SkipWithError("a bare round trip failed");
-        return;
-      }
-      ratios.push_back(t / b);
-      transferSeconds += t;
-      bareSeconds += b;
+    auto rounds = kx::bench::AlternateRounds(
+        kRounds, [&] { return bare.RoundTripNs(steps * kTransfersPerRound) * steps / 1e9; }, transfers);
+    if (!rounds) {
+      state.SkipWithError("a transfer or a bare round trip failed");
+      break;
     }
+    state.counters["transfer_ms"] = rounds->libraryMean * 1e3;
+    state.counters["bare_ms"] = rounds->baselineMean * 1e3;
+    state.counters["ratio_to_bare"] = kx::bench::Median(rounds->ratios);  // goal: at most 1.3
   }
-  state.counters["transfer_ms"] = transferSeconds * 1e3 / static_cast<double>(ratios.size());
-  state.counters["bare_ms"] = bareSeconds * 1e3 / static_cast<double>(ratios.size());
-  state.counters["ratio_to_bare"] = kx::bench::Median(ratios);  // goal: at most 1.3
   KX_Close();
   KX_SetTCPOnOff(0);
 }

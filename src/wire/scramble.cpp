@@ -25,9 +25,13 @@ constexpr std::uint64_t SubOneEach(std::uint64_t x) { return ((x | kHigh) - kOne
 // knows and that needs no remainder loop, which the open-ended word loop is not.
 constexpr std::size_t kBlockWords = 8;
 
+// One word at `p`, in place.
 template <bool kForward>
-inline std::uint64_t ApplyWord(std::uint64_t w, std::uint64_t keyWord) {
-  return kForward ? AddOneEach(SwapWord(w) ^ keyWord) : SwapWord(SubOneEach(w) ^ keyWord);
+inline void ApplyWordAt(std::uint8_t* p, std::uint64_t keyWord) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  w = kForward ? AddOneEach(SwapWord(w) ^ keyWord) : SwapWord(SubOneEach(w) ^ keyWord);
+  std::memcpy(p, &w, 8);
 }
 
 template <bool kForward>
@@ -35,20 +39,9 @@ void Apply(std::uint8_t key, std::span<std::uint8_t> bytes) {
   const std::uint64_t keyWord = kOnes * key;
   std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
-  for (; n >= kBlockWords * 8; p += kBlockWords * 8, n -= kBlockWords * 8) {
-    for (std::size_t i = 0; i < kBlockWords; ++i) {
-      std::uint64_t w;
-      std::memcpy(&w, p + 8 * i, 8);
-      w = ApplyWord<kForward>(w, keyWord);
-      std::memcpy(p + 8 * i, &w, 8);
-    }
-  }
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    w = ApplyWord<kForward>(w, keyWord);
-    std::memcpy(p, &w, 8);
-  }
+  for (; n >= kBlockWords * 8; p += kBlockWords * 8, n -= kBlockWords * 8)
+    for (std::size_t i = 0; i < kBlockWords; ++i) ApplyWordAt<kForward>(p + 8 * i, keyWord);
+  for (; n >= 8; p += 8, n -= 8) ApplyWordAt<kForward>(p, keyWord);
   for (; n > 0; ++p, --n) *p = kForward ? ScrambleWith(key, *p) : UnscrambleWith(key, *p);
 }
 
