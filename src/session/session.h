@@ -71,11 +71,32 @@ class Session {
   std::atomic<std::uint32_t> holders_{1};
 };
 
-// The default session: made on first use and never destroyed (see the definition).
-Session& DefaultSession();
+inline Session& DefaultSession() {
+  // Deliberately never destroyed: a host's other threads may still be inside a call when
+  // main returns, and exit-time destructors would free the link and the lock under them.
+  // The process's end releases the sockets and handles.
+  static Session* const session = new Session(0);
+  return *session;
+}
+
+class CallScope;
+
+namespace detail {
+// What the calling thread has selected and the calls it is inside: plain pointers, so that
+// the thread's storage needs no constructor or destructor and every call reaches it with
+// a plain load.
+struct ThreadCalls {
+  Session* bound = nullptr;  // null: the default session
+  const CallScope* innermost = nullptr;
+};
+extern constinit thread_local ThreadCalls tCalls;
+}  // namespace detail
 
 // The session the calling thread's calls act on: the one it selected, else the default.
-Session& BoundSession();
+inline Session& BoundSession() {
+  Session* bound = detail::tCalls.bound;
+  return bound != nullptr ? *bound : DefaultSession();
+}
 
 // Runs one exported call on the calling thread's session: holds the session (so that it
 // outlives the call) and its lock, and makes its state the one Active() returns. Live()
@@ -99,9 +120,31 @@ class CallScope {
   const CallScope* outer_;
 };
 
+// Inline: every exported call passes through here, and composing hosts make millions.
+inline CallScope::CallScope() : session_(&BoundSession()), state_(nullptr), outer_(detail::tCalls.innermost) {
+  // The default session lives for ever; any other must outlive this call even if the
+  // thread selects another one inside it (from a progress callback).
+  const bool hold = session_->Id() != 0;
+  if (hold) session_->Retain();
+  try {
+    session_->Lock().lock();
+  } catch (...) {
+    if (hold) session_->Release();
+    throw;
+  }
+  state_ = session_->State();
+  detail::tCalls.innermost = this;
+}
+
+inline CallScope::~CallScope() {
+  detail::tCalls.innermost = outer_;
+  session_->Lock().unlock();
+  if (session_->Id() != 0) session_->Release();
+}
+
 // The state of the session whose call runs on this thread. Only inside a CallScope that
 // is Live().
-SessionState& Active();
+inline SessionState& Active() { return *detail::tCalls.innermost->State(); }
 
 // The default session's state, for tests and tools in this repository that reach below
 // the C interface from one thread.
