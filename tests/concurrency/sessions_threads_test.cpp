@@ -50,8 +50,9 @@ TEST_F(SessionThreads, EightThreadsOverFourSessionsAndTheDefault) {
         if (KX_GetMachineParaExx(kTag, &value) != 0 || value != tag) ++wrong;
         if (KX_GetMachineStauts(&status) != 0 || KX_GetAxisPos(1, &position) != 0) ++wrong;
         if (KX_SetMachineParaExx(static_cast<std::uint16_t>(0x7E0 + t), static_cast<std::uint32_t>(r)) != 0) ++wrong;
-        // Composing into a file: the job writer of a session shared by two threads.
-        if (r % 10 == 0) {
+        // Composing into a file, by one thread of each session: a job in composition is
+        // the session's, and two threads composing on one session would mix their jobs.
+        if (t <= kSessions && r % 10 == 0) {
           if (KX_StrtWFile(path.c_str()) != 0 || KX_wLineTo(r, t) != 0 || KX_wSetFileEnd() != 0) ++wrong;
           if (KX_IsValidUFile(path.c_str()) == 0xFFFF) ++wrong;  // written and readable
         }
@@ -80,10 +81,12 @@ TEST_F(SessionThreads, DestroyedUnderThreadsThatStillCallOnIt) {
   std::atomic<bool> stop{false};
   std::atomic<int> unexpected{0};
   std::atomic<int> calls{0};
+  std::atomic<int> bound{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       if (KX_SessionUse(Id(0)) != 0) ++unexpected;
+      ++bound;
       while (!stop) {
         MachineStatus status{};
         uint32_t value = 0;
@@ -104,7 +107,7 @@ TEST_F(SessionThreads, DestroyedUnderThreadsThatStillCallOnIt) {
       if (KX_SessionCreate(&id) != 0 || KX_SessionUse(id) != 0 || KX_SessionDestroy(id) != 0) ++unexpected;
     }
   });
-  while (calls < 20) std::this_thread::yield();
+  while (bound < 4 || calls < 20) std::this_thread::yield();
   EXPECT_EQ(KX_SessionDestroy(Id(0)), 0u);
   stop = true;
   for (auto& t : threads) t.join();
