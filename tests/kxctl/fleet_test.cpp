@@ -1,6 +1,10 @@
 // status and info over several controllers (--host repeated): one row per controller, in
 // the order given, each from its own controller; a controller that fails fails its row.
+#include <signal.h>
+
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,32 @@ TEST_F(KxctlFleet, WhatCannotApplyToSeveralControllersIsAUsageError) {
     const KxctlRun run = Run(args);
     EXPECT_EQ(run.code, 2) << args.front() << ": " << run.err;
   }
+}
+
+// kxsim --count 3 serves three controllers on consecutive addresses, one line each, and
+// kxctl reads all three at once.
+TEST(KxsimCount, ServesConsecutiveAddressesThatKxctlReadsTogether) {
+  std::random_device rd;
+  const std::string base = "127." + std::to_string(rd() % 254 + 1) + "." + std::to_string(rd() % 254 + 1) + ".";
+  const std::string command = std::string("sh -c 'echo $$; exec \"") + KXSIM_PATH + "\" --count 3 --bind " + base + "1'";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[200];
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  const int pid = std::atoi(line);
+  std::vector<std::string> hosts;
+  for (int i = 1; i <= 3 && std::fgets(line, sizeof line, out) != nullptr; ++i) {
+    EXPECT_EQ(std::string(line).rfind("listening on " + base + std::to_string(i) + ":", 0), 0u) << line;
+    hosts.insert(hosts.end(), {"--host", base + std::to_string(i)});
+  }
+  hosts.insert(hosts.end(), {"--json", "status"});
+  const KxctlRun run = RunKxctl(hosts);
+  ::kill(pid, SIGTERM);
+  ::pclose(out);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto rows = JsonOf(run);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)]["peer"], base + std::to_string(i + 1));
 }
 
 }  // namespace
