@@ -647,7 +647,8 @@ KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item);
  * most significant first) and sets *count to the bytes written. 0 found; 1 a missing
  * argument or the file cannot be opened; 2 not a job file; 4 no usable flag information
  * within its first 1024 bytes (none, length 0 or not a multiple of 5, more than 100 words,
- * or reaching past the bytes read). Buffer and count are written only on 0. */
+ * or reaching past the bytes read; also 4, not 0, when a length byte is a command byte).
+ * Buffer and count are written only on 0. */
 KX_API uint16_t KX_CALL KX_UFile_GetFlagInfo(const char* path, uint8_t* buffer, uint16_t* count);
 /* Sets a job file's material layer (clamped to 1..50) in its first 1024 bytes, or inserts
  * the command after the last reference-point command there (else after the first command).
