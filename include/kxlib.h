@@ -42,8 +42,10 @@ extern "C" {
 /* Opens the link. mode 0: serial (port above 2 names COM port n, clamped to 256; 0..2
  * find the USB serial adapter, else FTDI USB device 0); mode 1: UDP/stream to the dotted
  * IPv4 address `ip`; other modes: the network with the stored address.
- * 0 opened; 1 missing or malformed address, transport failed, board id unreadable;
- * 2 the controller is of another model (link closed again). */
+ * 0 opened; 1 missing or malformed address, transport failed, board id unreadable, or
+ * (UDP) the local port is held by another socket, another process's link included: the
+ * port is bound for this link alone; 2 the controller is of another model (link closed
+ * again). */
 KX_API uint32_t KX_CALL KX_Open(int16_t mode, uint16_t port, const char* ip);
 /* Closes every handle of the link. Always 0. */
 KX_API uint32_t KX_CALL KX_Close(void);
