@@ -287,7 +287,8 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
  * unchanged (layer numbers, counts, indexes) must be below 128. */
 
 /* Starts a job: into the file at `path` (created or emptied), or down the link when
- * `path` is null or empty. 0; 1 the file cannot be created. */
+ * `path` is null or empty. 0; 1 the file cannot be created, or the path names what is no
+ * regular file (a FIFO, a device, a folder: refused at once and left as it is). */
 KX_API uint32_t KX_CALL KX_StrtWFile(const char* path);
 /* Move to (x, y) mm: absolute first, then relative when the step fits. 0; 1. */
 KX_API uint32_t KX_CALL KX_wMoveTo(double x, double y);
@@ -682,7 +683,9 @@ KX_API uint16_t KX_CALL KX_CheckUPDRight(const char* path);
 KX_API uint16_t KX_CALL KX_IsUpdateFileValid(const char* path, uint16_t size_class);
 /* Stores a raw image (102401 bytes up to the size limit of size_class, beginning with
  * "TIPA\rYSX") at `target`: the 32-bit `word` little-endian, then the scrambled image.
- * 0 written; 1 any failure (no file is left at `target` by a failed write). */
+ * 0 written; 1 any failure. The image is written beside `target` and renamed over it
+ * once complete, so a failed save leaves what was at `target` as it was; a `target` that
+ * exists and is no regular file is refused (1) untouched. */
 KX_API uint16_t KX_CALL KX_SaveUPDFile(uint16_t size_class, const char* raw_path, const char* target,
                                        uint32_t word);
 /* Sends a firmware update file to the controller in pieces of 1024 bytes, 10 ms apart,
