@@ -655,14 +655,21 @@ KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item);
 KX_API uint16_t KX_CALL KX_UFile_GetFlagInfo(const char* path, uint8_t* buffer, uint16_t* count);
 /* Sets a job file's material layer (clamped to 1..50) in its first 1024 bytes, or inserts
  * the command after the last reference-point command there (else after the first command).
- * The file is replaced whole. 0 done; 1 cannot be opened; 2 not a job file; 3 cannot be
- * read; 4 the new contents cannot be written (the file keeps its old contents). */
+ * The file (links followed) keeps its mode, owner and hard links: it is replaced whole
+ * by rename where that changes none of them, else rewritten in place. 0 done; 1 cannot be
+ * opened; 2 not a job file; 3 cannot be read; 4 the new contents cannot be written: also
+ * 4, not 0, for a file the caller may not write (left untouched), and 0, not 4, for a
+ * writable file in a folder the caller may not write. After 4 the file keeps its old
+ * contents, except when a rewrite in place fails part way. */
 KX_API uint16_t KX_CALL KX_UFile_ModifyMatLayer(const char* path, uint16_t layer);
 /* Writes a copy of a job file with the base command forms replaced by the extended ones;
  * empties the item list once the source is found to be a job file. 0 done; 1 the source
- * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be created or written; 5 the source holds a
+ * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be
+ * created or written, also for an existing target that is no regular file or that the
+ * caller may not write (refused untouched); 5 the source holds a
  * malformed flag-information command (length 0, not a multiple of 5, or running past its
- * end). On 4 and 5 no target is left behind. */
+ * end). On 4 and 5 no target is left behind. An existing target (links followed) is
+ * treated as by KX_UFile_ModifyMatLayer: it keeps its mode, owner and hard links. */
 KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target);
 
 /* ---- Firmware and font update ------------------------------------------------------- */
