@@ -635,7 +635,9 @@ typedef struct KX_JobDataItem {
 KX_API uint16_t KX_CALL KX_IsValidUFile(const char* path);
 /* Loads a job file into the item list. 0 loaded (the walk stands on the first item);
  * 1 cannot be opened; 2 not a job file (1 and 2 keep the former items); 3 it could not be
- * read (the list is left empty). */
+ * read, or memory ran out (the list is left empty). Memory follows the items the file
+ * gives (the file once, and 40 bytes per item), so a long file of few items loads (0)
+ * where room for an item per command byte would not fit. */
 KX_API uint16_t KX_CALL KX_UFile_Load(const char* path);
 /* Empties the item list. Always 0. */
 KX_API uint16_t KX_CALL KX_UFile_Release(void);
