@@ -24,7 +24,7 @@ TEST_F(SessionThreads, EightThreadsOverFourSessionsAndTheDefault) {
   constexpr int kSessions = 4;
   constexpr int kThreads = 8;
   constexpr int kRounds = 40;
-  StartControllers(kSessions);
+  if (!Started(kSessions)) return;
   sim::Simulator defaultController;
   ASSERT_TRUE(defaultController.Start());
   ASSERT_EQ(OpenTo(defaultController), 0u);
@@ -77,7 +77,7 @@ TEST_F(SessionThreads, EightThreadsOverFourSessionsAndTheDefault) {
 }
 
 TEST_F(SessionThreads, DestroyedUnderThreadsThatStillCallOnIt) {
-  StartControllers(1);
+  if (!Started(1)) return;
   std::atomic<bool> stop{false};
   std::atomic<int> unexpected{0};
   std::atomic<int> calls{0};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kxlib.h"
+#include "loopback_probe.h"
 #include "simulator.h"
 
 namespace kx::test {
@@ -22,6 +23,27 @@ inline std::uint32_t OpenTo(const sim::Simulator& sim) {
 // `count` simulators, each with a session opened to it; the default session is left alone.
 class SessionsFixture : public ::testing::Test {
  protected:
+  // False when the test must end here: a controller or session did not come up, or this
+  // system cannot serve several simulators at once (Wine binds every loopback address as
+  // 127.0.0.1, and the library's controller port is fixed).
+  bool Started(int count) {
+    Start(count);
+    return !IsSkipped() && !HasFatalFailure();
+  }
+  sim::Simulator& Sim(int i) { return *sims_[static_cast<std::size_t>(i)]; }
+  std::uint32_t Id(int i) const { return ids_[static_cast<std::size_t>(i)]; }
+  void TearDown() override {
+    for (const std::uint32_t id : ids_) KX_SessionDestroy(id);
+    KX_SessionUse(0);
+    for (auto& s : sims_) s->Stop();
+  }
+
+ private:
+  void Start(int count) {
+    if (count > 1 && !sim::LoopbackAliasesAreDistinct())
+      GTEST_SKIP() << "several simulators need loopback addresses of their own";
+    StartControllers(count);
+  }
   void StartControllers(int count) {
     for (int i = 0; i < count; ++i) {
       sims_.push_back(std::make_unique<sim::Simulator>());
@@ -34,15 +56,7 @@ class SessionsFixture : public ::testing::Test {
     }
     ASSERT_EQ(KX_SessionUse(0), 0u);
   }
-  void TearDown() override {
-    for (const std::uint32_t id : ids_) KX_SessionDestroy(id);
-    KX_SessionUse(0);
-    for (auto& s : sims_) s->Stop();
-  }
-  sim::Simulator& Sim(int i) { return *sims_[static_cast<std::size_t>(i)]; }
-  std::uint32_t Id(int i) const { return ids_[static_cast<std::size_t>(i)]; }
 
- private:
   std::vector<std::unique_ptr<sim::Simulator>> sims_;
   std::vector<std::uint32_t> ids_;
 };

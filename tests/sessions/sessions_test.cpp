@@ -98,7 +98,7 @@ class Sessions : public SessionsFixture {};
 // Every later call of a thread bound to a destroyed session gives its failure status,
 // writes no out-value and sends nothing; selecting another session makes calls work again.
 TEST_F(Sessions, AThreadBoundToADestroyedSessionFailsCleanly) {
-  StartControllers(1);
+  if (!Started(1)) return;
   TempDir dir;
   const std::string path = dir.File("job.bin");
   ASSERT_EQ(KX_SessionUse(Id(0)), 0u);
@@ -139,7 +139,7 @@ TEST_F(Sessions, AThreadBoundToADestroyedSessionFailsCleanly) {
 // A composed direct-mode job on one session and register traffic on another, on two
 // threads at once: each controller gets exactly its own frames.
 TEST_F(Sessions, TwoControllersGetTheirOwnFramesUnmixed) {
-  StartControllers(2);
+  if (!Started(2)) return;
   Sim(0).SetRegister(0x7D0, 111);
   Sim(1).SetRegister(0x7D0, 222);
   Sim(0).ClearFrames();
@@ -194,7 +194,7 @@ TEST_F(Sessions, TwoControllersGetTheirOwnFramesUnmixed) {
 // While session A waits a whole second for a silent controller, a read on session B is
 // not held up.
 TEST_F(Sessions, ASilentControllerDoesNotDelayAnother) {
-  StartControllers(2);
+  if (!Started(2)) return;
   sim::Faults silent;
   silent.silent = true;
   Sim(0).SetFaults(silent);
@@ -223,7 +223,7 @@ TEST_F(Sessions, ASilentControllerDoesNotDelayAnother) {
 // Destroying a session while a call runs on it lets that call finish, then every later
 // call of the thread still bound to it fails without sending.
 TEST_F(Sessions, DestroyWaitsForTheRunningCall) {
-  StartControllers(1);
+  if (!Started(1)) return;
   sim::Faults silent;
   silent.silent = true;
   Sim(0).SetFaults(silent);
