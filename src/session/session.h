@@ -103,8 +103,8 @@ inline Session& BoundSession() {
 // is false when the session was destroyed; the call must then touch nothing.
 class CallScope {
  public:
-  CallScope();
-  ~CallScope();
+  [[gnu::always_inline]] inline CallScope();
+  [[gnu::always_inline]] inline ~CallScope();
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
   bool Live() const { return state_ != nullptr; }
@@ -122,16 +122,11 @@ class CallScope {
 
 // Inline: every exported call passes through here, and composing hosts make millions.
 inline CallScope::CallScope() : session_(&BoundSession()), state_(nullptr), outer_(detail::tCalls.innermost) {
-  // The default session lives for ever; any other must outlive this call even if the
-  // thread selects another one inside it (from a progress callback).
-  const bool hold = session_->Id() != 0;
-  if (hold) session_->Retain();
-  try {
-    session_->Lock().lock();
-  } catch (...) {
-    if (hold) session_->Release();
-    throw;
-  }
+  // The thread's binding keeps the session alive while it waits for the lock; the call's
+  // own hold keeps it alive even if the thread selects another session inside the call
+  // (from a progress callback). The default session lives for ever.
+  session_->Lock().lock();
+  if (session_->Id() != 0) session_->Retain();
   state_ = session_->State();
   detail::tCalls.innermost = this;
 }
