@@ -353,9 +353,14 @@ class Job:
 
     # ---- auxiliary axes, offsets, delays and I/O ----------------------------------------
 
-    def axis_move(self, axis: int, position: float, mode: MoveMode = MoveMode.ABSOLUTE) -> None:
-        """Moves axis 1..6 (mm)."""
-        self._call("KX_wAxisMoveEx", _index(axis, 1, 6, "axis"), float(position), int(mode))
+    def axis_move(self, axis: int, position: float, mode: MoveMode = MoveMode.ABSOLUTE, *,
+                  extended: bool = False) -> None:
+        """Moves auxiliary axis 1..4 (mm) in the base command form, which job file readers
+        report; extended: the extended form, axes 1..6."""
+        if extended:
+            self._call("KX_wAxisMoveEx", _index(axis, 1, 6, "axis"), float(position), int(mode))
+        else:
+            self._call("KX_wAxisMove", _index(axis, 1, 4, "axis"), float(position), 0.0, int(mode))
 
     def axis_move_xy(self, x: float, y: float, mode: MoveMode = MoveMode.ABSOLUTE) -> None:
         """Moves X and Y together (mm) as an axis move."""
