@@ -29,6 +29,11 @@ class Relay:
 
         self.c_function = raw.KX_TransferProgress(relay) if progress is not None else None
 
+    @property
+    def argument(self) -> "raw.KX_TransferProgress":
+        """The C callback to pass: a null one when there is no callable."""
+        return self.c_function if self.c_function is not None else raw.KX_TransferProgress()
+
     def raise_failure(self) -> None:
         """Raises what the callable raised, if it raised."""
         if self.failures:
@@ -47,5 +52,5 @@ def following(session: Session, progress: Optional[Callable[[int, int], Any]]) -
         try:
             yield relay
         finally:
-            raw.KX_SetTransferProgress(None, None)
+            raw.KX_SetTransferProgress(raw.KX_TransferProgress(), None)
     relay.raise_failure()

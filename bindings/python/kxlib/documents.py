@@ -242,7 +242,7 @@ class Documents:
         session = self._link.session
         if hasattr(raw, "KX_DownloadJobFile"):
             relay = _progress.Relay(progress)
-            self._link._call("KX_DownloadJobFile", encoded_path, encoded_name, int(attempts), relay.c_function, None)
+            self._link._call("KX_DownloadJobFile", encoded_path, encoded_name, int(attempts), relay.argument, None)
             relay.raise_failure()
             return
         from .jobfile import is_job_file
