@@ -17,16 +17,27 @@ def write_job(path, points):
     return path
 
 
+def store_two(address, folder):
+    """Stores "square" (document 1) and "triangle" (document 2); the job files by name."""
+    square = write_job(folder / "square.job", [(0, 0), (10, 0), (10, 10), (0, 10)])
+    triangle = write_job(folder / "triangle.job", [(0, 0), (30, 0), (15, 20)])
+    with open_link(address) as link:
+        link.documents.send(square, "square")
+        link.documents.send(triangle, b"triangle")
+    return {"square": square, "triangle": triangle}
+
+
+@pytest.fixture(scope="module")
+def catalogue(shared_sim, tmp_path_factory):
+    """A controller holding two documents, shared by the tests that only read."""
+    return shared_sim, store_two(shared_sim, tmp_path_factory.mktemp("jobs"))
+
+
 @pytest.fixture
-def stored(start_sim, tmp_path):
-    """A link to a controller holding "square" (document 1) and "triangle" (document 2)."""
-    square = write_job(tmp_path / "square.job", [(0, 0), (10, 0), (10, 10), (0, 10)])
-    triangle = write_job(tmp_path / "triangle.job", [(0, 0), (30, 0), (15, 20)])
-    link = open_link(start_sim())
-    link.documents.send(square, "square")
-    link.documents.send(triangle, b"triangle")
-    yield link, {"square": square, "triangle": triangle}
-    link.close()
+def stored(catalogue):
+    address, sent = catalogue
+    with open_link(address) as link:
+        yield link, sent
 
 
 def test_sent_documents_are_listed_in_order(stored):
@@ -63,8 +74,10 @@ def test_a_pulled_document_reads_back_as_the_job_that_was_sent(stored, tmp_path)
     assert kxlib.read_job(pulled) == kxlib.read_job(sent["triangle"])
 
 
-def test_select_and_delete(stored):
-    link, _ = stored
+def test_select_and_delete(start_sim, tmp_path):
+    address = start_sim()
+    store_two(address, tmp_path)
+    link = open_link(address)
     link.documents.select(2)
     assert link.documents.selected == 2
     link.documents.select("square")
@@ -73,6 +86,7 @@ def test_select_and_delete(stored):
     assert link.documents.names() == ["triangle"]
     with pytest.raises(IndexError):
         link.documents.delete(2)
+    link.close()
 
 
 def test_send_reports_progress_and_refuses_what_is_not_a_job(start_sim, tmp_path):

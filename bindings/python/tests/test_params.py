@@ -49,8 +49,8 @@ def test_records_are_dicts_keyed_by_identifier(start_sim):
     ("user", "speed", 1, KeyError),
     ("user", True, 1, KeyError),
 ])
-def test_refused_keys_and_values(start_sim, record, key, value, error):
-    with open_link(start_sim()) as link:
+def test_refused_keys_and_values(shared_sim, record, key, value, error):
+    with open_link(shared_sim) as link:
         fields = getattr(link.parameters, record)
         before = fields.get(key)
         with pytest.raises(error) as failure:
@@ -103,8 +103,8 @@ def test_backups_pass_between_kxctl_and_the_binding(start_sim, tmp_path):
     ({"user": {"speed": 1.0}}, "identifier"),
     ({"vendor": {"0x1000": 1.0}}, "not a vendor parameter"),
 ])
-def test_malformed_backups_are_refused_before_anything_is_sent(start_sim, backup, complaint):
-    with open_link(start_sim()) as link:
+def test_malformed_backups_are_refused_before_anything_is_sent(shared_sim, backup, complaint):
+    with open_link(shared_sim) as link:
         with pytest.raises(ValueError, match=complaint):
             link.parameters.restore(backup)
 
