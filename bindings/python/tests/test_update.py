@@ -55,3 +55,41 @@ def test_transfers_refuse_files_they_cannot_send(start_sim, tmp_path):
             link.update_fits(junk)  # too short to hold the list of board ids
         assert (failure.value.function, failure.value.status) == ("KX_CheckUPDRight", 1)
     assert calls == []
+
+
+def file_scramble(tmp_path):
+    """The stored files' byte scrambler, taken from the library itself: an image saved by
+    save_update_file holds the raw bytes in that form behind its 4-byte word."""
+    image = tmp_path / "table.bin"
+    image.write_bytes(b"TIPA\rYSX" + bytes(range(256)) * 400)
+    stored = tmp_path / "table.upd"
+    kxlib.save_update_file(0, image, stored, 0)
+    table = stored.read_bytes()[4 + 8:4 + 8 + 256]
+    assert sorted(table) == list(range(256))
+    return lambda data: bytes(table[b] for b in data)
+
+
+def font_file(tmp_path, glyphs):
+    records = b"".join(b"\0\0\0\0" + g + sum(g).to_bytes(4, "little") for g in glyphs)
+    path = tmp_path / "font.fnt"
+    path.write_bytes(file_scramble(tmp_path)(len(glyphs).to_bytes(4, "little") + records))
+    return path
+
+
+def test_a_font_goes_out_in_pieces_with_progress(start_sim, tmp_path):
+    font = font_file(tmp_path, [bytes(range(32)), bytes(range(32, 64))])
+    seen = []
+    with kxlib.Link.open_network(start_sim(), local_port=0) as link:
+        link.upload_font(font, progress=lambda sent, total: seen.append((sent, total)))
+        assert seen == [(n, 221) for n in range(1, 222)]
+
+        class Enough(Exception):
+            pass
+
+        def stop(sent, total):
+            raise Enough(sent)
+
+        # The callable's exception cannot cross the C side: it comes out after the call.
+        with pytest.raises(Enough):
+            link.upload_font(font, progress=stop)
+        link.upload_font(font)  # the callback is gone again
