@@ -207,3 +207,14 @@ def test_raw_frames_reach_the_controller_clear_and_scrambled(start_sim):
         link.write_register(0x321, 1)
         link.write_port(scrambled)
         assert link.read_register(0x321) == 4242
+
+
+@pytest.mark.parametrize("open_link_without_a_device", [
+    lambda: kxlib.Link.open_usb(),
+    lambda: kxlib.Link.open_serial(256),  # COM256: no such port here
+])
+def test_serial_and_usb_without_a_device_raise_kx_error(open_link_without_a_device):
+    with pytest.raises(kxlib.KxError) as failure:
+        open_link_without_a_device()
+    assert (failure.value.function, failure.value.status) == ("KX_Open", 1)
+    assert kxlib.Link._open is None
