@@ -8,7 +8,6 @@ from contextlib import contextmanager
 from typing import Any, Callable, Iterator, List, Optional
 
 from . import raw
-from ._text import PathLike  # noqa: F401  (re-exported for the transfer methods' hints)
 from .session import Session
 
 
