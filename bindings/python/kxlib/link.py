@@ -13,7 +13,7 @@ from ._text import PathLike, Text, encode, decode
 from .errors import ClockNotSetError, KxError, check
 from .packing import RAW_SIZE, WIDE_SIZE, pack_value, unpack_value
 from .records import LibVersion, MachineStatus, Model, MoveMode, RunInfo
-from .session import HAS_SESSIONS, Session
+from .session import _DEFAULT_LOCK, HAS_SESSIONS, Session
 from . import _progress
 
 if TYPE_CHECKING:
@@ -42,6 +42,8 @@ def card_type(address: str, *, mode: int = 1, port: int = 0) -> Optional[Model]:
     """Asks the controller at `address` for its model: opens a link of its own, reads the
     board id and closes it. None for a board the library does not know."""
     code = ctypes.c_uint32()
+    if not HAS_SESSIONS and Link._open is not None:
+        raise RuntimeError("card_type opens and closes the library's one link, which a Link holds open")
     with Session() as session:
         session.call("KX_GetCardType", mode, port, encode(address, "address"), ctypes.byref(code))
     try:
@@ -52,8 +54,15 @@ def card_type(address: str, *, mode: int = 1, port: int = 0) -> Optional[Model]:
 
 def call(function: str, *args: Any) -> None:
     """Calls the KX_ function of that name in the default session and raises KxError
-    unless it returns 0: the short way to any function the objects have no method for."""
-    check(function, getattr(raw, function)(*args))
+    unless it returns 0: the short way to any function the objects have no method for.
+    A str argument where the function takes text is passed as the library's 8-bit text."""
+    c_function = getattr(raw, function)
+    types = c_function.argtypes or []
+    args = tuple(encode(a, f"argument {i + 1} of {function}")
+                 if isinstance(a, str) and i < len(types) and types[i] is ctypes.c_char_p else a
+                 for i, a in enumerate(args))
+    with _DEFAULT_LOCK:
+        check(function, c_function(*args))
 
 
 def _buffer(data: bytes) -> ctypes.Array:

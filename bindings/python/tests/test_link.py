@@ -218,3 +218,13 @@ def test_serial_and_usb_without_a_device_raise_kx_error(open_link_without_a_devi
         open_link_without_a_device()
     assert (failure.value.function, failure.value.status) == ("KX_Open", 1)
     assert kxlib.Link._open is None
+
+
+def test_call_takes_str_for_text_arguments(tmp_path):
+    path = tmp_path / "from_call.job"
+    kxlib.call("KX_StrtWFile", str(path))
+    kxlib.call("KX_wStrtProcess")
+    kxlib.call("KX_wSetFileEnd")
+    assert kxlib.is_job_file(path)
+    with pytest.raises(ValueError):
+        kxlib.call("KX_StrtDownFile", "\u4e2d")
