@@ -16,6 +16,8 @@ from .errors import KxError
 from .session import file_session
 
 
+# kxlib.h does not name the item kinds yet: the codes are those of the library's job file
+# reader, and the tests hold any item kind constants the header gains to them.
 class ItemKind(enum.IntEnum):
     """The kind of a job file item, as the library's job file reader codes it."""
     REFERENCE_POINT_MODE = 0

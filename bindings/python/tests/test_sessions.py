@@ -67,3 +67,84 @@ def test_a_closed_session_refuses_calls():
     assert session.closed and session.number is None
     with pytest.raises(RuntimeError):
         session.call("KX_GetLibVersion", None, None, None)
+
+
+class FakeSessions:
+    """The library's session functions, kept in Python: a thread-local selection, as the
+    library keeps it, so that the binding's selecting and restoring can be watched."""
+
+    def __init__(self):
+        self.local = threading.local()
+        self.next = 1
+        self.destroyed = []
+        self.seen = []
+
+    def current_number(self):
+        return getattr(self.local, "number", 0)
+
+    def create(self, out):
+        out._obj.value = self.next
+        self.next += 1
+        return 0
+
+    def use(self, number):
+        self.local.number = number
+        return 0
+
+    def current(self, out):
+        out._obj.value = self.current_number()
+        return 0
+
+    def destroy(self, number):
+        self.destroyed.append(number)
+        return 0
+
+    def work(self, tag):
+        """A library call: notes the session it ran in."""
+        self.seen.append((tag, self.current_number()))
+        return 0
+
+
+@pytest.fixture
+def fake_sessions(monkeypatch):
+    fake = FakeSessions()
+    monkeypatch.setattr(kxlib.session, "HAS_SESSIONS", True)
+    for name, function in (("KX_SessionCreate", fake.create), ("KX_SessionUse", fake.use),
+                           ("KX_SessionCurrent", fake.current), ("KX_SessionDestroy", fake.destroy),
+                           ("KX_FakeWork", fake.work)):
+        monkeypatch.setattr(kxlib.raw, name, function, raising=False)
+    return fake
+
+
+def test_each_call_runs_in_its_session_and_restores_the_selection(fake_sessions):
+    one, two = kxlib.Session(), kxlib.Session()
+    assert (one.number, two.number) == (1, 2)
+    fake_sessions.use(7)  # the thread's own selection, which the binding must leave as it was
+    one.call("KX_FakeWork", "a")
+    with two.selected():
+        one.call("KX_FakeWork", "b")  # nested: one inside two
+        two.call("KX_FakeWork", "c")
+    assert fake_sessions.seen == [("a", 1), ("b", 1), ("c", 2)]
+    assert fake_sessions.current_number() == 7
+    one.close()
+    one.close()
+    assert fake_sessions.destroyed == [1]
+    with pytest.raises(RuntimeError):
+        one.call("KX_FakeWork", "d")
+
+
+def test_threads_select_their_sessions_independently(fake_sessions):
+    sessions = [kxlib.Session() for _ in range(2)]
+    barrier = threading.Barrier(2)
+
+    def work(session, tag):
+        with session.selected():
+            barrier.wait(timeout=10)  # both threads inside their sessions at once
+            session.call("KX_FakeWork", tag)
+
+    threads = [threading.Thread(target=work, args=(s, f"t{s.number}")) for s in sessions]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=30)
+    assert sorted(fake_sessions.seen) == [("t1", 1), ("t2", 2)]
