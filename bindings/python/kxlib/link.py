@@ -53,8 +53,9 @@ def card_type(address: str, *, mode: int = 1, port: int = 0) -> Optional[Model]:
 
 
 def call(function: str, *args: Any) -> None:
-    """Calls the KX_ function of that name in the default session and raises KxError
-    unless it returns 0: the short way to any function the objects have no method for.
+    """Calls the KX_ function of that name and raises KxError unless it returns 0: the
+    short way to any function the objects have no method for. It acts on the calling
+    thread's session: the default session, or a Link's inside `with link.session.selected():`.
     A str argument where the function takes text is passed as the library's 8-bit text."""
     c_function = getattr(raw, function)
     types = c_function.argtypes or []

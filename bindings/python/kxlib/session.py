@@ -65,7 +65,10 @@ class Session:
             try:
                 yield
             finally:
-                raw.KX_SessionUse(former.value)
+                # A former session destroyed meanwhile cannot be selected again: the thread
+                # goes back to the default session rather than stay on this one.
+                if raw.KX_SessionUse(former.value) != 0:
+                    raw.KX_SessionUse(0)
 
     def call(self, function: str, *args: Any, ok: tuple = (0,)) -> int:
         """Calls the KX_ function of that name in this session; KxError unless the status

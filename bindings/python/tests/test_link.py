@@ -104,8 +104,13 @@ def test_unknown_model_code_is_refused():
 def test_one_link_at_a_time_and_none_after_close(start_sim):
     address = start_sim()
     link = open_link(address)
-    with pytest.raises(RuntimeError):
-        open_link(address)
+    if kxlib.HAS_SESSIONS:
+        # Each Link has a session of its own: a second one to the same controller works.
+        with open_link(address) as second:
+            assert second.read_register(0x2FE) & 0xFFFF == M3_BOARD_ID
+    else:
+        with pytest.raises(RuntimeError):
+            open_link(address)
     link.close()
     assert link.closed
     with pytest.raises(RuntimeError):
@@ -180,15 +185,21 @@ def test_clock_outputs_and_process_control(start_sim):
 def test_a_downloaded_job_is_listed_among_the_documents(start_sim):
     with open_link(start_sim()) as link:
         assert link.document_count() == 0
-        for name in (b"square", b"circle"):
-            kxlib.call("KX_StrtDownFile", name)
-            kxlib.call("KX_StrtWFile", None)
-            kxlib.call("KX_wStrtProcess")
-            kxlib.call("KX_wMoveTo", 0.0, 0.0)
-            kxlib.call("KX_wLineTo", 5.0, 5.0)
-            kxlib.call("KX_wSetFileEnd")
+        # The raw layer acts on the thread's session: the Link's, while it is selected.
+        with link.session.selected():
+            send_two_raw_jobs()
         assert link.document_count() == 2
         assert [link.document_name(i) for i in (1, 2)] == ["square", "circle"]
+
+
+def send_two_raw_jobs():
+    for name in (b"square", b"circle"):
+        kxlib.call("KX_StrtDownFile", name)
+        kxlib.call("KX_StrtWFile", None)
+        kxlib.call("KX_wStrtProcess")
+        kxlib.call("KX_wMoveTo", 0.0, 0.0)
+        kxlib.call("KX_wLineTo", 5.0, 5.0)
+        kxlib.call("KX_wSetFileEnd")
 
 
 def test_raw_frames_reach_the_controller_clear_and_scrambled(start_sim):
@@ -201,7 +212,8 @@ def test_raw_frames_reach_the_controller_clear_and_scrambled(start_sim):
         # The C function scrambles its buffer in place: what it leaves there is the frame
         # as it went out, which write_port must send unchanged.
         buffer = (ctypes.c_uint8 * len(write_4242)).from_buffer_copy(write_4242)
-        assert kxlib.raw.KX_SendCommand(buffer, len(write_4242)) == 0
+        with link.session.selected():
+            assert kxlib.raw.KX_SendCommand(buffer, len(write_4242)) == 0
         scrambled = bytes(buffer)
         assert scrambled != write_4242
         link.write_register(0x321, 1)
