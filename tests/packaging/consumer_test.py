@@ -137,6 +137,9 @@ def python_consumer(args) -> None:
     env = dict(os.environ, PYTHONPATH=str(package.parent), PYTHONDONTWRITEBYTECODE="1")
     env.pop("KXLIB_LIBRARY", None)
     where = must([sys.executable, "-c", "import kxlib; print(kxlib.raw.library._name)"], env=env).stdout.strip()
+    installed = must([sys.executable, "-c", "import kxlib; print(kxlib.__version__)"], env=env).stdout.strip()
+    if installed != args.version:
+        raise SystemExit(f"the installed package says version {installed}, not {args.version}")
     if not Path(where).resolve().is_relative_to(prefix.resolve()):
         raise SystemExit(f"the installed package loaded {where}, not the library beside it")
     with SimProcess(kxsim(prefix)) as sim:

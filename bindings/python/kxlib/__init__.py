@@ -5,6 +5,7 @@ types declared). The names below are the Pythonic layer on top: a Link object fo
 library's one connection, KxError for a failed call, records as dataclasses."""
 
 from . import raw
+from ._version import __version__
 from .errors import KxError
 from .jobfile import is_job_file, read_job_file
 from .link import Link, call, lib_version, set_card_type
@@ -12,6 +13,6 @@ from .packing import pack_value, unpack_value
 from .records import JobDataItem, LibVersion, MachineStatus, RunInfo
 
 __all__ = [
-    "raw", "KxError", "Link", "call", "lib_version", "set_card_type", "is_job_file", "read_job_file",
+    "__version__", "raw", "KxError", "Link", "call", "lib_version", "set_card_type", "is_job_file", "read_job_file",
     "pack_value", "unpack_value", "JobDataItem", "LibVersion", "MachineStatus", "RunInfo",
 ]
