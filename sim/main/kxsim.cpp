@@ -22,11 +22,16 @@ void Usage() {
   std::fprintf(stderr,
                "usage: kxsim [--model M1..M9] [--bind ADDRESS] [--port N] [--no-udp] [--no-stream]\n"
                "             [--version TEXT] [--silent] [--refuse] [--drop-ack] [--reply-delay MS]\n"
-               "             [--serial]\n"
+               "             [--serial] [--loss SHARE] [--delay-share SHARE] [--dup SHARE]\n"
+               "             [--delay-ms MS] [--seed N]\n"
                "Serves a simulated controller on ADDRESS (default 127.0.0.1) and prints\n"
                "\"listening on ADDRESS:PORT\" once it is ready. With --serial it also serves\n"
                "the serial line on a pseudo-terminal and prints \"serial on PATH\" (open PATH\n"
-               "as the COM port).\n");
+               "as the COM port).\n"
+               "--loss, --delay-share and --dup make that share of the UDP datagrams be lost,\n"
+               "held back --delay-ms (default 1500) or delivered twice, in each direction:\n"
+               "SHARE is a fraction (0.01) or a percentage (1%%), or two of them, to the\n"
+               "controller and to the host (0.01,0.05). --seed repeats a run's draws.\n");
 }
 
 // A whole decimal number within [low, high]; anything else ends the program with the usage.
@@ -42,12 +47,42 @@ long Number(const char* option, const char* text, long low, long high) {
   return n;
 }
 
+// A share of datagrams: a fraction from 0 to 1, or a percentage ending in %.
+double Share(const char* option, const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  double share = std::strtod(text.c_str(), &end);
+  const bool percent = end != text.c_str() && *end == '%';
+  if (percent) {
+    share /= 100;
+    ++end;
+  }
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE || !(share >= 0 && share <= 1)) {
+    std::fprintf(stderr, "kxsim: %s needs a share from 0 to 1 (or 0%% to 100%%), not %s\n", option, text.c_str());
+    Usage();
+    std::exit(2);  // NOLINT(concurrency-mt-unsafe): options are read before any thread starts
+  }
+  return share;
+}
+
+// SHARE for both directions, or TO-CONTROLLER,TO-HOST.
+void Shares(const char* option, const char* text, double kx::sim::DirectionWeather::*field,
+            kx::sim::Weather& weather) {
+  const std::string all = text;
+  const auto comma = all.find(',');
+  const double toController = Share(option, all.substr(0, comma));
+  const double toHost = comma == std::string::npos ? toController : Share(option, all.substr(comma + 1));
+  weather.toController.*field = toController;
+  weather.toHost.*field = toHost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kx::sim::SimOptions options;
   options.bindAddress = "127.0.0.1";
   kx::sim::Faults faults;
+  kx::sim::Weather weather;
   bool serial = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -70,6 +105,12 @@ int main(int argc, char** argv) {
     else if (arg == "--reply-delay")
       faults.replyDelayMs = static_cast<int>(Number("--reply-delay", value(), 0, INT_MAX));
     else if (arg == "--serial") serial = true;
+    else if (arg == "--loss") Shares("--loss", value(), &kx::sim::DirectionWeather::loss, weather);
+    else if (arg == "--delay-share") Shares("--delay-share", value(), &kx::sim::DirectionWeather::delayShare, weather);
+    else if (arg == "--dup") Shares("--dup", value(), &kx::sim::DirectionWeather::dup, weather);
+    else if (arg == "--delay-ms") weather.delayMs = static_cast<int>(Number("--delay-ms", value(), 0, 600000));
+    else if (arg == "--seed")
+      weather.seed = static_cast<std::uint32_t>(Number("--seed", value(), 0, 2147483647L));
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -85,6 +126,7 @@ int main(int argc, char** argv) {
   }
   kx::sim::Simulator sim(options);
   sim.SetFaults(faults);
+  sim.SetWeather(weather);
   if (!sim.Start()) {
     std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", options.bindAddress.c_str(), options.port);
     return 1;
