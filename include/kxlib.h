@@ -716,7 +716,7 @@ KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
 
 /* Library extension: stores the job file at `path` on the controller as the document
  * `name` and proves it. The document is announced, the file's frames follow (whole
- * commands, at most 1000 bytes each, the end command in a frame of its own), and a frame
+ * commands, at most 1998 bytes each, the end command in a frame of its own), and a frame
  * whose acknowledgement does not come is sent again. The stored document is then read
  * back (its catalogue entry and its pages with their sums) and compared with the file byte
  * for byte; a copy that differs is deleted and the download starts again, up to `attempts`

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "composer/direct_sink.h"
 #include "wire/control_commands.h"
 #include "wire/document_commands.h"
 #include "wire/frame.h"
@@ -20,7 +19,7 @@ std::optional<JobBatches> CutJobFile(std::span<const std::uint8_t> scrambled) {
   const auto end = std::find(clear.begin(), clear.end(), wire::kJobEndByte);
   if (end != clear.end() - 1) return std::nullopt;
 
-  // Batches of whole commands, as the composer's direct sink makes them.
+  // Batches of whole commands, at most one datagram's payload each.
   const std::size_t last = clear.size() - 1;
   std::size_t batchStart = 0;
   std::size_t at = 0;
@@ -28,7 +27,7 @@ std::optional<JobBatches> CutJobFile(std::span<const std::uint8_t> scrambled) {
     std::size_t next = at + 1;
     while (next < last && !wire::IsJobCommandByte(clear[next])) ++next;
     if (next - at > wire::kMaxUdpPayload) return std::nullopt;
-    if (next - batchStart > composer::DirectSink::kCapacity && at > batchStart) {
+    if (next - batchStart > wire::kMaxUdpPayload) {
       job.frames.push_back(scrambled.subspan(batchStart, at - batchStart));
       batchStart = at;
     }

@@ -1,7 +1,8 @@
-// A job file cut into the frames of a download: whole commands, at most the composer's
-// batch size each, and the end command in a frame of its own. A frame that is sent again
-// because its acknowledgement was lost then never repeats job commands after the end,
-// where the controller would no longer take them as part of the document.
+// A job file cut into the frames of a download: whole commands, as many as one datagram
+// carries, and the end command in a frame of its own. Every frame whose acknowledgement is
+// lost may be held twice once it is sent again, so the fewer frames, the likelier a copy is
+// right; and a lone end command sent again never repeats job commands after the end, where
+// the controller would no longer take them as part of the document.
 #pragma once
 
 #include <cstdint>

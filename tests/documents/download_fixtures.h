@@ -11,7 +11,7 @@
 
 namespace kx::test {
 
-// About 30 KB of job: 31 batches of whole commands and the end command.
+// About 30 KB of job: 16 frames of whole commands and the end command.
 inline JobBytes ThirtyKilobyteJob() {
   JobBytes job;
   job.Add(wire::JobCommandId::kStartProcess, {}).Add(wire::JobCommandId::kMoveAbs, {0, 0}).Lines(6140).End();

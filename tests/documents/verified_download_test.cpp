@@ -47,12 +47,16 @@ TEST_P(VerifiedDownloadTest, ThirtyKilobytesAreStoredAndProven) {
   EXPECT_TRUE(docs[0].job == job.Clear()) << "the stored document is not the file";
   EXPECT_FALSE(Store().DownloadOpen());
 
-  // Frames of whole commands, none above the composer's batch, the end command alone.
+  // Frames of whole commands, each as long as one datagram allows, the end command alone.
   const auto frames = JobFrames();
-  ASSERT_EQ(frames.size(), 32u);
+  ASSERT_EQ(frames.size(), 17u);
   Bytes joined;
-  for (const auto& f : frames) {
-    EXPECT_LE(f.size(), 1000u);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Bytes& f = frames[i];
+    EXPECT_LE(f.size(), 1998u);
+    if (i + 2 < frames.size()) {
+      EXPECT_GT(f.size(), 1990u) << "frame " << i << " could have carried more";
+    }
     ASSERT_FALSE(f.empty());
     EXPECT_GE(f.front(), 0x80) << "a frame starts inside a command";
     joined.insert(joined.end(), f.begin(), f.end());
@@ -60,10 +64,10 @@ TEST_P(VerifiedDownloadTest, ThirtyKilobytesAreStoredAndProven) {
   EXPECT_EQ(frames.back(), Bytes{wire::kJobEndByte});
   EXPECT_TRUE(joined == job.Clear());
 
-  // Progress: 0 of 32, then one more for each frame taken.
-  ASSERT_EQ(log_.calls.size(), 33u);
+  // Progress: 0 of 17, then one more for each frame taken.
+  ASSERT_EQ(log_.calls.size(), 18u);
   for (std::uint32_t i = 0; i < log_.calls.size(); ++i)
-    EXPECT_EQ(log_.calls[i], std::make_pair(i, 32u)) << "call " << i;
+    EXPECT_EQ(log_.calls[i], std::make_pair(i, 17u)) << "call " << i;
 
   // The read-back asked for every page of the document.
   const std::size_t pages = (std::strlen("SHOP-WIFI") + 1 + job.Clear().size() + 2111) / 2112;
