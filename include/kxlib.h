@@ -727,9 +727,11 @@ KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
  * costs up to 2 s per try. Statuses: */
 #define KX_DOWNLOAD_STORED 0u        /* the stored document equals the file */
 #define KX_DOWNLOAD_LINK_FAILED 1u   /* no open link, or a frame or request stayed unanswered
-                                        after six tries: the controller may hold an
-                                        unfinished download (the next download's name ends
-                                        it) or an unproven copy */
+                                        after six tries; an unfinished download is then
+                                        ended and what it stored deleted if the link allows,
+                                        else the controller may hold it open (taking later
+                                        commands as job data until a name block or an end
+                                        command comes) or keep a copy that was not proved */
 #define KX_DOWNLOAD_REFUSED 2u       /* the controller refused the name (a full store), a
                                         frame, or the deletion of a copy that differed; a
                                         download it refused is ended and what it stored

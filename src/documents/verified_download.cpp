@@ -40,11 +40,13 @@ std::uint32_t VerifiedDownload::Download(std::span<const std::uint8_t> scrambled
     if (!copy_.Count(before)) return kDownloadLinkFailed;
     bool opened = false;
     const std::uint32_t sent = SendJob(*job, progress, opened);
-    if (sent == wire::kSendRefused) {
-      if (opened) Abandon(before);
-      return kDownloadRefused;
+    if (sent != wire::kSendOk) {
+      // A name the controller refused opened nothing; after anything else it may be left
+      // in a download that takes every later command as job data, a stop included.
+      const bool refused = sent == wire::kSendRefused;
+      if (opened || !refused) Abandon(before);
+      return refused ? kDownloadRefused : kDownloadLinkFailed;
     }
-    if (sent != wire::kSendOk) return kDownloadLinkFailed;
 
     std::uint16_t idx = 0;
     switch (Check(before, *job, idx)) {

@@ -56,7 +56,8 @@ class VerifiedDownload {
   CopyVerdict Check(std::uint32_t before, const JobBatches& job, std::uint16_t& idx);
   // 0 gone; 2 refused; 1 the link failed.
   std::uint32_t Delete(std::uint16_t idx);
-  // After a refused frame: ends the open download and removes what it stored.
+  // After a refused or unanswered frame: ends the download the controller may hold open,
+  // and removes what it stored.
   void Abandon(std::uint32_t before);
   // Lets what a troubled attempt left on the way pass before the next one begins.
   void Settle();

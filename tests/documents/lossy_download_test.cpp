@@ -127,6 +127,21 @@ TEST_P(OneFaultDownload, EndsWithTheFileStoredOnce) {
 INSTANTIATE_TEST_SUITE_P(Faults, OneFaultDownload, ::testing::ValuesIn(kOneFault),
                          [](const ::testing::TestParamInfo<OneFault>& p) { return std::string(p.param.label); });
 
+TEST(LossyDownload, AFrameThatNeverGetsThroughEndsTheDownloadItOpened) {
+  LossySession s;
+  ASSERT_TRUE(s.Start({}));
+  const JobBytes job = ThirtyKilobyteJob();
+  VerifiedDownload download(*s.fast.link);
+  // The sixth frame and every one of its sends are lost; the link is back for the end.
+  const auto progress = [&](std::uint32_t sent, std::uint32_t) {
+    if (sent == 5) s.sim->ArmWeather(true, Fate::kLose, 6);
+  };
+  EXPECT_EQ(download.Download(job.Scrambled(), "CUT-OFF", 5, progress), documents::kDownloadLinkFailed);
+  EXPECT_EQ(download.AttemptsUsed(), 1u);
+  EXPECT_FALSE(s.Store().DownloadOpen()) << "the controller was left taking commands as job data";
+  EXPECT_TRUE(s.Store().Documents().empty()) << "the part that was stored is still there";
+}
+
 // The figures: `downloads` downloads of the 30 KB job spread over `sessions` simulators at
 // once, each the next seed of the same weather; every status and whether the controller
 // then held the file.
