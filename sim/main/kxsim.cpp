@@ -25,12 +25,17 @@ void Usage() {
   std::fprintf(stderr,
                "usage: kxsim [--model M1..M9] [--bind ADDRESS] [--port N] [--no-udp] [--no-stream]\n"
                "             [--version TEXT] [--silent] [--refuse] [--drop-ack] [--reply-delay MS]\n"
-               "             [--serial] [--count N]\n"
+               "             [--serial] [--count N] [--loss SHARE] [--delay-share SHARE] [--dup SHARE]\n"
+               "             [--delay-ms MS] [--seed N]\n"
                "Serves a simulated controller on ADDRESS (default 127.0.0.1) and prints\n"
                "\"listening on ADDRESS:PORT\" once it is ready. With --serial it also serves\n"
                "the serial line on a pseudo-terminal and prints \"serial on PATH\" (open PATH\n"
                "as the COM port). --count N serves N controllers on N consecutive addresses\n"
-               "from ADDRESS on, each printing its own line.\n");
+               "from ADDRESS on, each printing its own line.\n"
+               "--loss, --delay-share and --dup make that share of the UDP datagrams be lost,\n"
+               "held back --delay-ms (default 1500) or delivered twice, in each direction:\n"
+               "SHARE is a fraction (0.01) or a percentage (1%%), or two of them, to the\n"
+               "controller and to the host (0.01,0.05). --seed repeats a run's draws.\n");
 }
 
 // A whole decimal number within [low, high]; anything else ends the program with the usage.
@@ -46,12 +51,42 @@ long Number(const char* option, const char* text, long low, long high) {
   return n;
 }
 
+// A share of datagrams: a fraction from 0 to 1, or a percentage ending in %.
+double Share(const char* option, const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  double share = std::strtod(text.c_str(), &end);
+  const bool percent = end != text.c_str() && *end == '%';
+  if (percent) {
+    share /= 100;
+    ++end;
+  }
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE || !(share >= 0 && share <= 1)) {
+    std::fprintf(stderr, "kxsim: %s needs a share from 0 to 1 (or 0%% to 100%%), not %s\n", option, text.c_str());
+    Usage();
+    std::exit(2);  // NOLINT(concurrency-mt-unsafe): options are read before any thread starts
+  }
+  return share;
+}
+
+// SHARE for both directions, or TO-CONTROLLER,TO-HOST.
+void Shares(const char* option, const char* text, double kx::sim::DirectionWeather::*field,
+            kx::sim::Weather& weather) {
+  const std::string all = text;
+  const auto comma = all.find(',');
+  const double toController = Share(option, all.substr(0, comma));
+  const double toHost = comma == std::string::npos ? toController : Share(option, all.substr(comma + 1));
+  weather.toController.*field = toController;
+  weather.toHost.*field = toHost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kx::sim::SimOptions options;
   options.bindAddress = "127.0.0.1";
   kx::sim::Faults faults;
+  kx::sim::Weather weather;
   bool serial = false;
   long count = 1;
   for (int i = 1; i < argc; ++i) {
@@ -76,6 +111,12 @@ int main(int argc, char** argv) {
       faults.replyDelayMs = static_cast<int>(Number("--reply-delay", value(), 0, INT_MAX));
     else if (arg == "--serial") serial = true;
     else if (arg == "--count") count = Number("--count", value(), 1, 1024);
+    else if (arg == "--loss") Shares("--loss", value(), &kx::sim::DirectionWeather::loss, weather);
+    else if (arg == "--delay-share") Shares("--delay-share", value(), &kx::sim::DirectionWeather::delayShare, weather);
+    else if (arg == "--dup") Shares("--dup", value(), &kx::sim::DirectionWeather::dup, weather);
+    else if (arg == "--delay-ms") weather.delayMs = static_cast<int>(Number("--delay-ms", value(), 0, 600000));
+    else if (arg == "--seed")
+      weather.seed = static_cast<std::uint32_t>(Number("--seed", value(), 0, 2147483647L));
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -92,6 +133,12 @@ int main(int argc, char** argv) {
   if (serial && count > 1) {
     std::fprintf(stderr, "kxsim: --serial serves one controller; leave out --count\n");
     return 2;
+  kx::sim::Simulator sim(options);
+  sim.SetFaults(faults);
+  sim.SetWeather(weather);
+  if (!sim.Start()) {
+    std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", options.bindAddress.c_str(), options.port);
+    return 1;
   }
   const auto first = kx::platform::ParseDottedIpv4(options.bindAddress.c_str());
   if (!first || 0xFFFFFFFFu - *first < static_cast<std::uint32_t>(count - 1)) {
@@ -104,6 +151,9 @@ int main(int argc, char** argv) {
     each.bindAddress = kx::platform::FormatIpv4(*first + static_cast<std::uint32_t>(n));
     sims.push_back(std::make_unique<kx::sim::Simulator>(each));
     sims.back()->SetFaults(faults);
+    kx::sim::Weather own = weather;
+    own.seed += static_cast<std::uint32_t>(n);  // each controller draws its own faults
+    sims.back()->SetWeather(own);
     if (!sims.back()->Start()) {
       std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", each.bindAddress.c_str(), options.port);
       return 1;
