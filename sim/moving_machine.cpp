@@ -82,6 +82,15 @@ wire::DateTime6 DateTimeOfMinutes(std::int64_t minutes, unsigned second) {
 
 }  // namespace
 
+bool HasTraceLine(const TraceSegment& t) { return t.dwell || t.from[0] != t.to[0] || t.from[1] != t.to[1]; }
+
+std::string TraceLine(const TraceSegment& t) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%.6f %.3f,%.3f %.3f,%.3f %.2f %d\n", t.start, t.from[0] / 1000.0,
+                t.from[1] / 1000.0, t.to[0] / 1000.0, t.to[1] / 1000.0, t.power, t.layer);
+  return line;
+}
+
 MovingMachine::MovingMachine(Simulator& sim) : sim_(sim), clock_(&platform::SystemClock()) {
   anchorWallMs_ = clock_->NowMs();
 }
@@ -223,9 +232,7 @@ void MovingMachine::Complete(double end, const Position& to) {
   const double seconds = std::max(0.0, end - a.start);
   if (seconds > 0 || to != s.from) {
     TraceSegment t{a.start, end, s.from, to, s.line, s.line ? s.power : 0, s.layer, s.kind == StepKind::kDwell};
-    if (traceFile_ != nullptr && (t.dwell || t.from[0] != t.to[0] || t.from[1] != t.to[1]))
-      std::fprintf(traceFile_, "%.6f %.3f,%.3f %.3f,%.3f %.2f %d\n", t.start, t.from[0] / 1000.0, t.from[1] / 1000.0,
-                   t.to[0] / 1000.0, t.to[1] / 1000.0, t.power, t.layer);
+    if (traceFile_ != nullptr && HasTraceLine(t)) std::fputs(TraceLine(t).c_str(), traceFile_);
     trace_.push_back(t);
   }
   if (a.job) AddWork(seconds, s.line);

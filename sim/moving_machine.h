@@ -36,6 +36,12 @@ struct TraceSegment {
   bool dwell = false;              // the head stood still (a job delay)
 };
 
+// One line of the trace file (and of the control protocol's trace): start time in model
+// seconds, from and to as X,Y in millimetres, laser power in percent (0 when off), layer
+// (-1 for manual motion), ending in '\n'. Segments that move neither X nor Y have none.
+bool HasTraceLine(const TraceSegment& segment);
+std::string TraceLine(const TraceSegment& segment);
+
 struct MachineState {
   machine::Position position{};  // micrometres, now
   bool moving = false;

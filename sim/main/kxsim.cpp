@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "control_server.h"
+#include "handlers/machine_family.h"
+#include "machine_options.h"
 #include "platform/clock.h"
 #include "serial_server.h"
 #include "simulator.h"
@@ -22,11 +25,15 @@ void Usage() {
   std::fprintf(stderr,
                "usage: kxsim [--model M1..M9] [--bind ADDRESS] [--port N] [--no-udp] [--no-stream]\n"
                "             [--version TEXT] [--silent] [--refuse] [--drop-ack] [--reply-delay MS]\n"
-               "             [--serial]\n"
+               "             [--serial] [--time-scale S] [--axis NAME=SPEED,ACCEL] [--cut-speed V]\n"
+               "             [--trace FILE] [--control-port N] [--no-stdin]\n"
                "Serves a simulated controller on ADDRESS (default 127.0.0.1) and prints\n"
                "\"listening on ADDRESS:PORT\" once it is ready. With --serial it also serves\n"
                "the serial line on a pseudo-terminal and prints \"serial on PATH\" (open PATH\n"
-               "as the COM port).\n");
+               "as the COM port). The machine moves in model time: --time-scale 0.01 runs it a\n"
+               "hundred times faster, 0 at once. Control commands are read on standard input\n"
+               "(unless --no-stdin) and, with --control-port, on that loopback port; see\n"
+               "sim/README.md.\n");
 }
 
 // A whole decimal number within [low, high]; anything else ends the program with the usage.
@@ -49,6 +56,7 @@ int main(int argc, char** argv) {
   options.bindAddress = "127.0.0.1";
   kx::sim::Faults faults;
   bool serial = false;
+  kx::sim::MachineOptions machine;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -70,6 +78,14 @@ int main(int argc, char** argv) {
     else if (arg == "--reply-delay")
       faults.replyDelayMs = static_cast<int>(Number("--reply-delay", value(), 0, INT_MAX));
     else if (arg == "--serial") serial = true;
+    else if (kx::sim::IsMachineFlag(arg)) kx::sim::ReadMachineOption(machine, arg, "");
+    else if (kx::sim::IsMachineOption(arg)) {
+      if (const auto problem = kx::sim::ReadMachineOption(machine, arg, value())) {
+        std::fprintf(stderr, "kxsim: %s\n", problem->c_str());
+        Usage();
+        return 2;
+      }
+    }
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -85,6 +101,10 @@ int main(int argc, char** argv) {
   }
   kx::sim::Simulator sim(options);
   sim.SetFaults(faults);
+  if (const auto problem = kx::sim::ApplyMachineOptions(sim, machine)) {
+    std::fprintf(stderr, "kxsim: %s\n", problem->c_str());
+    return 2;
+  }
   if (!sim.Start()) {
     std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", options.bindAddress.c_str(), options.port);
     return 1;
@@ -98,10 +118,27 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %s:%u (model %s)\n", sim.Address().c_str(), options.port, options.model.c_str());
   if (serial) std::printf("serial on %s\n", serialServer.DevicePath().c_str());
+  kx::sim::ControlServer control(sim);
+  if (machine.controlPort != 0) {
+    // Never beyond loopback: the port changes every register and fault.
+    const std::uint32_t bound = sim.Bound().address;
+    const std::uint32_t address = (bound >> 24) == 127 ? bound : (127u << 24) | 1u;
+    if (!control.Listen({address, machine.controlPort})) {
+      std::fprintf(stderr, "kxsim: cannot serve control on %s:%u\n", kx::platform::FormatIpv4(address).c_str(),
+                   machine.controlPort);
+      return 1;
+    }
+    std::printf("control on %s:%u\n", kx::platform::FormatIpv4(address).c_str(), machine.controlPort);
+  }
   // Whoever started us waits for these lines; if they cannot arrive, stop rather than hang it.
   if (std::fflush(stdout) != 0) return 1;
-  while (!stopRequested) kx::platform::SleepMs(100);
+  if (machine.stdinControl) control.ServeStandardInput();
+  while (!stopRequested && !control.QuitRequested()) kx::platform::SleepMs(100);
   serialServer.Stop();
   sim.Stop();
-  return 0;
+  sim.Family<kx::sim::MachineFamily>().Machine().SetTraceFile("");  // flushed and closed
+  std::fflush(stdout);
+  // The standard input reader may still be blocked in its read: leave without tearing
+  // down what it could reach.
+  std::_Exit(0);
 }
