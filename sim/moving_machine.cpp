@@ -216,6 +216,7 @@ std::optional<Step> MovingMachine::NextStep(bool& fromJob) {
 
 void MovingMachine::Begin(const Step& step, bool fromJob, double start) {
   cursor_ = std::max(cursor_, start);
+  worked_ = true;
   if (fromJob && !jobStarted_) StartRun(start);
   if (step.kind == StepKind::kEnd) {
     FinishRun(start, false);
@@ -223,7 +224,7 @@ void MovingMachine::Begin(const Step& step, bool fromJob, double start) {
   }
   machine::Segment segment = machine::Plan(position_, step, config_);
   if (!fromJob) segment.layer = -1;
-  current_ = Active{segment, start, fromJob};
+  current_ = Active{segment, start, start, fromJob};
 }
 
 void MovingMachine::Complete(double end, const Position& to) {
@@ -231,7 +232,7 @@ void MovingMachine::Complete(double end, const Position& to) {
   const machine::Segment& s = a.segment;
   const double seconds = std::max(0.0, end - a.start);
   if (seconds > 0 || to != s.from) {
-    TraceSegment t{a.start, end, s.from, to, s.line, s.line ? s.power : 0, s.layer, s.kind == StepKind::kDwell};
+    TraceSegment t{a.traceStart, end, s.from, to, s.line, s.line ? s.power : 0, s.layer, s.kind == StepKind::kDwell};
     if (traceFile_ != nullptr && HasTraceLine(t)) std::fputs(TraceLine(t).c_str(), traceFile_);
     trace_.push_back(t);
   }
@@ -428,6 +429,7 @@ std::uint32_t MovingMachine::RunningTimeMs(const Bytes& job) const {
 
 void MovingMachine::StartRun(double at) {
   jobStarted_ = true;
+  worked_ = true;
   runSeconds_ = 0;
   ++runs_;
   sim_.SetRegister(wire::kRegTotalWorkNum, sim_.GetRegister(wire::kRegTotalWorkNum) + 1);
@@ -494,7 +496,7 @@ void MovingMachine::Publish(double now) {
   const std::uint32_t bits = (current_ && !paused_ ? kStatusMoving : 0) |
                              (jobStarted_ ? kStatusJob : 0) | (paused_ ? kStatusPaused : 0);
   // Until the machine first works, the registers are whatever the host or a test set.
-  if (!published_ && bits == 0) return;
+  if (!published_ && !worked_) return;
   if (published_ && um == publishedPosition_ && bits == publishedBits_) return;
   for (std::size_t i = 0; i < kAxisCount; ++i)
     if (!published_ || um[i] != publishedPosition_[i])

@@ -101,7 +101,8 @@ class MovingMachine {
  private:
   struct Active {
     machine::Segment segment;
-    double start = 0;
+    double start = 0;       // moved on by the time it was paused
+    double traceStart = 0;  // when it really began
     bool job = false;
   };
   enum class JobKind { kNone, kDirect, kDocument };
@@ -159,6 +160,7 @@ class MovingMachine {
   std::uint32_t runs_ = 0;
   double workCarry_ = 0, laserCarry_ = 0;
 
+  bool worked_ = false;  // the machine has moved or run a job
   bool published_ = false;
   std::array<std::int32_t, machine::kAxisCount> publishedPosition_{};
   std::uint32_t publishedBits_ = 0;
