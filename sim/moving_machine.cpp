@@ -53,11 +53,11 @@ constexpr Homing kHomings[] = {{wire::ProcessCode::kHomeXY, 0},
                                {wire::ProcessCode::kHomeA, 4},
                                {wire::ProcessCode::kHomeB, 5}};
 
+// Halves away from zero, saturated.
 std::int32_t Micrometres(double um) {
-  const double r = std::round(um);
-  if (r >= 2147483647.0) return 2147483647;
-  if (r <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(r);
+  if (!(um < 2147483647.0)) return um != um ? 0 : 2147483647;
+  if (um <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(um < 0 ? um - 0.5 : um + 0.5);
 }
 
 // Minutes since 2000-01-01 00:00 and back.
@@ -87,7 +87,7 @@ bool HasTraceLine(const TraceSegment& t) { return t.dwell || t.from[0] != t.to[0
 std::string TraceLine(const TraceSegment& t) {
   char line[160];
   std::snprintf(line, sizeof line, "%.6f %.3f,%.3f %.3f,%.3f %.2f %d\n", t.start, t.from[0] / 1000.0,
-                t.from[1] / 1000.0, t.to[0] / 1000.0, t.to[1] / 1000.0, t.power, t.layer);
+                t.from[1] / 1000.0, t.to[0] / 1000.0, t.to[1] / 1000.0, static_cast<double>(t.power), t.layer);
   return line;
 }
 
@@ -181,7 +181,7 @@ void MovingMachine::Run(double until) {
       continue;
     }
     bool fromJob = false;
-    const auto step = NextStep(fromJob);
+    const Step* step = NextStep(fromJob);
     if (!step) {
       // A stored document ends with its bytes, whether or not it has the end command.
       if (job_ == JobKind::kDocument) FinishRun(cursor_, false);
@@ -197,20 +197,20 @@ void MovingMachine::Run(double until) {
   changed_.notify_all();
 }
 
-std::optional<Step> MovingMachine::NextStep(bool& fromJob) {
+const Step* MovingMachine::NextStep(bool& fromJob) {
   if (pendingManual_) {
-    auto step = pendingManual_;
+    manualStep_ = *pendingManual_;
     pendingManual_.reset();
     fromJob = false;
-    return step;
+    return &manualStep_;
   }
-  if (job_ == JobKind::kNone) return std::nullopt;
+  if (job_ == JobKind::kNone) return nullptr;
   if (!jobStarted_) {
     AdoptRegisters();
     interpreter_.SetPosition(position_);
   }
-  auto step = interpreter_.Next();
-  fromJob = step.has_value();
+  const Step* step = interpreter_.Next();
+  fromJob = step != nullptr;
   return step;
 }
 
@@ -222,22 +222,37 @@ void MovingMachine::Begin(const Step& step, bool fromJob, double start) {
     FinishRun(start, false);
     return;
   }
-  machine::Segment segment = machine::Plan(position_, step, config_);
-  if (!fromJob) segment.layer = -1;
-  current_ = Active{segment, start, start, fromJob};
+  Active& a = current_.emplace();
+  machine::Plan(position_, step, config_, a.segment);
+  if (!fromJob) a.segment.layer = -1;
+  a.start = a.traceStart = start;
+  a.job = fromJob;
 }
 
 void MovingMachine::Complete(double end, const Position& to) {
   const Active& a = *current_;
   const machine::Segment& s = a.segment;
   const double seconds = std::max(0.0, end - a.start);
+  // Segments follow on one another: where this one began is where the last one ended,
+  // already rounded (the segment starts at position_).
+  TracePoint rounded{};
+  for (std::size_t i = 0; i < kAxisCount; ++i) rounded[i] = Micrometres(to[i]);
   if (seconds > 0 || to != s.from) {
-    TraceSegment t{a.traceStart, end, s.from, to, s.line, s.line ? s.power : 0, s.layer, s.kind == StepKind::kDwell};
+    TraceSegment t;
+    t.start = a.traceStart;
+    t.end = end;
+    t.from = positionUm_;
+    t.to = rounded;
+    t.line = s.line;
+    t.power = s.line ? static_cast<float>(s.power) : 0.0f;
+    t.layer = static_cast<std::int16_t>(std::clamp(s.layer, -1, 32767));
+    t.dwell = s.kind == StepKind::kDwell;
     if (traceFile_ != nullptr && HasTraceLine(t)) std::fputs(TraceLine(t).c_str(), traceFile_);
     trace_.push_back(t);
   }
   if (a.job) AddWork(seconds, s.line);
   position_ = to;
+  positionUm_ = rounded;
   cursor_ = std::max(cursor_, end);
   current_.reset();
 }
@@ -258,7 +273,10 @@ void MovingMachine::AdoptRegisters() {
   if (current_) return;
   for (std::size_t i = 0; i < kAxisCount; ++i) {
     const auto v = static_cast<std::int32_t>(sim_.GetRegister(wire::kAxisPositionRegisters[i]));
-    if (!published_ || v != publishedPosition_[i]) position_[i] = v;
+    if (!published_ || v != publishedPosition_[i]) {
+      position_[i] = v;
+      positionUm_[i] = v;
+    }
   }
 }
 
@@ -433,7 +451,7 @@ void MovingMachine::StartRun(double at) {
   runSeconds_ = 0;
   ++runs_;
   sim_.SetRegister(wire::kRegTotalWorkNum, sim_.GetRegister(wire::kRegTotalWorkNum) + 1);
-  sim_.SetRegister(wire::kRegPreWorkTime, 0);
+  countersDirty_ = true;
   WriteLog(kLogJobStart, at);
   if (job_ == JobKind::kDocument) {
     auto& store = sim_.Family<DocumentStore>();
@@ -443,6 +461,7 @@ void MovingMachine::StartRun(double at) {
 }
 
 void MovingMachine::FinishRun(double at, bool stopped) {
+  FlushCounters();
   if (jobStarted_) {
     WriteLog(stopped ? kLogJobStopped : kLogJobEnd, at);
     if (job_ == JobKind::kDocument) SetDocumentTime(sim_, wire::DocumentTime::kFinish, document_, DateTimeAt(at));
@@ -453,19 +472,28 @@ void MovingMachine::FinishRun(double at, bool stopped) {
   if (traceFile_ != nullptr) std::fflush(traceFile_);
 }
 
-// Totals in whole seconds, the current run's time in milliseconds.
+// Kept here and written to the registers when the machine reports (see FlushCounters).
 void MovingMachine::AddWork(double seconds, bool laser) {
   runSeconds_ += seconds;
+  workCarry_ += seconds;
+  if (laser) laserCarry_ += seconds;
+  countersDirty_ = true;
+}
+
+// Totals in whole seconds (the fractions carried on), the current run's time in
+// milliseconds.
+void MovingMachine::FlushCounters() {
+  if (!countersDirty_) return;
+  countersDirty_ = false;
   sim_.SetRegister(wire::kRegPreWorkTime, static_cast<std::uint32_t>(std::llround(runSeconds_ * 1000.0)));
-  const auto addWhole = [&](double& carry, double more, std::initializer_list<std::uint16_t> registers) {
-    carry += more;
+  const auto addWhole = [&](double& carry, std::initializer_list<std::uint16_t> registers) {
     const double whole = std::floor(carry);
     if (whole < 1) return;
     carry -= whole;
     for (const auto r : registers) sim_.SetRegister(r, sim_.GetRegister(r) + static_cast<std::uint32_t>(whole));
   };
-  addWhole(workCarry_, seconds, {wire::kRegTotalWorkTime});
-  if (laser) addWhole(laserCarry_, seconds, {wire::kRegTotalLaserWorkTime, wire::kRegWorkTimeLaser1});
+  addWhole(workCarry_, {wire::kRegTotalWorkTime});
+  addWhole(laserCarry_, {wire::kRegTotalLaserWorkTime, wire::kRegWorkTimeLaser1});
 }
 
 wire::DateTime6 MovingMachine::DateTimeAt(double now) const {
@@ -490,6 +518,7 @@ void MovingMachine::WriteLog(std::int32_t event, double now) {
 
 void MovingMachine::Publish(double now) {
   PublishClock(now);
+  FlushCounters();
   const Position p = PositionNow(now);
   std::array<std::int32_t, kAxisCount> um{};
   for (std::size_t i = 0; i < kAxisCount; ++i) um[i] = Micrometres(p[i]);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,13 +28,16 @@
 
 namespace kx::sim {
 
+// Micrometres on each axis, rounded.
+using TracePoint = std::array<std::int32_t, machine::kAxisCount>;
+
 struct TraceSegment {
-  double start = 0, end = 0;       // model seconds since the simulator began
-  machine::Position from{}, to{};  // micrometres
+  double start = 0, end = 0;  // model seconds since the simulator began
+  TracePoint from{}, to{};
   bool line = false;               // the laser was on
-  double power = 0;                // percent, while the laser was on
-  int layer = -1;                  // -1: manual motion
-  bool dwell = false;              // the head stood still (a job delay)
+  float power = 0;     // percent, while the laser was on
+  std::int16_t layer = -1;  // -1: manual motion
+  bool dwell = false;       // the head stood still (a job delay)
 };
 
 // One line of the trace file (and of the control protocol's trace): start time in model
@@ -111,7 +115,7 @@ class MovingMachine {
   double Horizon() const;  // how far the machine may run: now, or everything at scale 0
   std::int64_t WallAt(double model) const;
   void Run(double until);
-  std::optional<machine::Step> NextStep(bool& fromJob);
+  const machine::Step* NextStep(bool& fromJob);
   void Begin(const machine::Step& step, bool fromJob, double start);
   void Complete(double end, const machine::Position& to);
   void CutCurrent(double at);
@@ -122,6 +126,7 @@ class MovingMachine {
   void StartRun(double at);
   void FinishRun(double at, bool stopped);
   void AddWork(double seconds, bool laser);
+  void FlushCounters();
   void Publish(double now);
   void PublishClock(double now);
   wire::DateTime6 DateTimeAt(double now) const;
@@ -147,10 +152,12 @@ class MovingMachine {
   double pausedAt_ = 0;
   std::optional<Active> current_;
   std::optional<machine::Step> pendingManual_;
+  machine::Step manualStep_;  // the manual step being begun
   std::optional<std::size_t> heldKey_;
   double engraveSpeed_ = 0;
   double manualPower_ = 100;
   machine::Position position_{};  // at rest, or where the current segment began
+  TracePoint positionUm_{};       // position_ rounded, for the trace
 
   JobKind job_ = JobKind::kNone;
   bool jobStarted_ = false;
@@ -159,6 +166,7 @@ class MovingMachine {
   double runSeconds_ = 0;
   std::uint32_t runs_ = 0;
   double workCarry_ = 0, laserCarry_ = 0;
+  bool countersDirty_ = false;
 
   bool worked_ = false;  // the machine has moved or run a job
   bool published_ = false;

@@ -48,7 +48,7 @@ void JobInterpreter::Drop() {
   at_ = 0;
   replay_.reset();
   capture_.reset();
-  out_.clear();
+  outHead_ = outCount_ = 0;
 }
 
 bool JobInterpreter::ReadCommand(std::span<const std::uint8_t>& command, bool& replayed) {
@@ -87,18 +87,19 @@ void JobInterpreter::CopyOffset() {
   offsetY_ = (replay_->copy / replay_->columns) * replay_->spacingY;
 }
 
-std::optional<Step> JobInterpreter::Next() {
-  while (out_.empty()) {
-    if (ended_) return std::nullopt;
+const Step* JobInterpreter::Next() {
+  while (outCount_ == 0) {
+    if (ended_) return nullptr;
     std::span<const std::uint8_t> command;
     bool replayed = false;
-    if (!ReadCommand(command, replayed)) return std::nullopt;
+    if (!ReadCommand(command, replayed)) return nullptr;
     const bool arrayEnd = command[0] == wire::LayoutOf(JobCommandId::kArrayEnd).command;
     if (capture_ && !replayed && !arrayEnd) capture_->insert(capture_->end(), command.begin(), command.end());
     Execute(command);
   }
-  Step step = out_.front();
-  out_.pop_front();
+  const Step* step = &out_[outHead_];
+  outHead_ = (outHead_ + 1) % out_.size();
+  --outCount_;
   return step;
 }
 
@@ -128,20 +129,53 @@ double JobInterpreter::LinePower() const {
   return jobPower_ >= 0 ? jobPower_ : 100.0;
 }
 
-void JobInterpreter::Motion(Position target, bool line) {
+void JobInterpreter::Motion(const Position& target, bool line) {
   if (target == commanded_) return;  // a move to where the head is takes no time
   if (line && !laserOn_ && onDelay_ > 0)
-    out_.push_back(Step{StepKind::kDwell, commanded_, true, 0, LinePower(), onDelay_, layer_});
+    Emit(Step{StepKind::kDwell, commanded_, true, 0, LinePower(), onDelay_, layer_});
   if (!line && laserOn_ && offDelay_ > 0)
-    out_.push_back(Step{StepKind::kDwell, commanded_, true, 0, lastPower_, offDelay_, layer_});
+    Emit(Step{StepKind::kDwell, commanded_, true, 0, lastPower_, offDelay_, layer_});
   laserOn_ = line;
-  Step step{StepKind::kMotion, target, line, line ? LineSpeed() : travelSpeed_, line ? LinePower() : 0, 0, layer_};
+  Step& step = Slot();
+  step.kind = StepKind::kMotion;
+  step.target = target;
+  step.line = line;
+  step.speed = line ? LineSpeed() : travelSpeed_;
+  step.power = line ? LinePower() : 0;
+  step.seconds = 0;
+  step.layer = layer_;
   if (line) lastPower_ = step.power;
-  out_.push_back(step);
   commanded_ = target;
 }
 
+// Moves and lines in X and Y make up most of a job: read them without the table's search.
+bool JobInterpreter::ExecuteMotion(std::span<const std::uint8_t> c) {
+  const std::uint8_t b = c[0];
+  if ((b & 0xDC) != 0x88) return false;  // 88..8B, A8..AB
+  const bool line = (b & 0x20) != 0;
+  Position target = commanded_;
+  switch (b & 0x03) {
+    case 0:
+      if (c.size() != 11) return false;
+      target[kX] = static_cast<std::int32_t>(wire::UnpackValue(&c[1])) + offsetX_;
+      target[kY] = static_cast<std::int32_t>(wire::UnpackValue(&c[6])) + offsetY_;
+      break;
+    case 1:
+      if (c.size() != 5) return false;
+      target[kX] += wire::UnpackSigned14(c[1], c[2]);
+      target[kY] += wire::UnpackSigned14(c[3], c[4]);
+      break;
+    default:
+      if (c.size() != 3) return false;
+      target[(b & 0x03) == 2 ? kX : kY] += wire::UnpackSigned14(c[1], c[2]);
+      break;
+  }
+  Motion(target, line);
+  return true;
+}
+
 void JobInterpreter::Execute(std::span<const std::uint8_t> command) {
+  if (ExecuteMotion(command)) return;
   const wire::JobCommandLayout* row = wire::FindJobCommand(command);
   if (row == nullptr) return;
   const auto a = wire::DecodeJobArgs(*row, command);
@@ -219,7 +253,7 @@ void JobInterpreter::Execute(std::span<const std::uint8_t> command) {
       extendedAxes_ = true;
       break;
     case JobCommandId::kDelay:  // milliseconds
-      if (a[0] > 0) out_.push_back(Step{StepKind::kDwell, commanded_, false, 0, 0, static_cast<double>(a[0]) / 1000.0, layer_});
+      if (a[0] > 0) Emit(Step{StepKind::kDwell, commanded_, false, 0, 0, static_cast<double>(a[0]) / 1000.0, layer_});
       break;
     case JobCommandId::kLaserOnDelay: onDelay_ = static_cast<double>(a[0]) / 1e6; break;  // carried in microseconds
     case JobCommandId::kLaserOffDelay: offDelay_ = static_cast<double>(a[0]) / 1e6; break;
@@ -257,9 +291,9 @@ void JobInterpreter::Execute(std::span<const std::uint8_t> command) {
       break;
     case JobCommandId::kJobEnd:
       if (laserOn_ && offDelay_ > 0)
-        out_.push_back(Step{StepKind::kDwell, commanded_, true, 0, lastPower_, offDelay_, layer_});
+        Emit(Step{StepKind::kDwell, commanded_, true, 0, lastPower_, offDelay_, layer_});
       laserOn_ = false;
-      out_.push_back(Step{StepKind::kEnd, commanded_, false, 0, 0, 0, layer_});
+      Emit(Step{StepKind::kEnd, commanded_, false, 0, 0, 0, layer_});
       ended_ = true;
       break;
     default:

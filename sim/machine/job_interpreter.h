@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,8 +37,8 @@ class JobInterpreter {
   void Reset(const Position& position, const MachineConfig& config);
   // Appends clear job bytes made of whole commands.
   void Feed(std::span<const std::uint8_t> bytes);
-  // The next step, or none until more bytes are fed.
-  std::optional<Step> Next();
+  // The next step, or null until more bytes are fed; valid until the next call.
+  const Step* Next();
   // True once the end command has been read.
   bool Ended() const { return ended_; }
   // Forgets the bytes not yet read (a stopped job).
@@ -59,7 +58,8 @@ class JobInterpreter {
 
   bool ReadCommand(std::span<const std::uint8_t>& command, bool& replayed);
   void Execute(std::span<const std::uint8_t> command);
-  void Motion(Position target, bool line);
+  bool ExecuteMotion(std::span<const std::uint8_t> command);
+  void Motion(const Position& target, bool line);
   void CopyOffset();
   int AxisOfCode(unsigned code, bool oneValue);
   double LineSpeed() const;
@@ -70,7 +70,11 @@ class JobInterpreter {
   std::size_t at_ = 0;
   std::optional<ArrayReplay> replay_;
   std::optional<std::vector<std::uint8_t>> capture_;  // the body of the array being read
-  std::deque<Step> out_;
+  // The steps of the command being run (a line may bring a delay before it).
+  std::array<Step, 4> out_{};
+  std::size_t outHead_ = 0, outCount_ = 0;
+  void Emit(const Step& step) { Slot() = step; }
+  Step& Slot() { return out_[(outHead_ + outCount_++) % out_.size()]; }
   Position commanded_{};
   double offsetX_ = 0, offsetY_ = 0;  // of the array copy being run
   int layer_ = 0;

@@ -22,6 +22,8 @@ struct Segment {
 // Every motion starts and ends at rest. Its top speed and acceleration are the step's
 // speed (if any) and the tightest of the limits of the axes it moves, taken along the path.
 Segment Plan(const Position& from, const Step& step, const MachineConfig& config);
+// The same, into `out` (no copy of the segment on the simulator's hot path).
+void Plan(const Position& from, const Step& step, const MachineConfig& config, Segment& out);
 
 // Where the head is `t` seconds into the segment.
 Position PositionAt(const Segment& segment, double t);

@@ -9,11 +9,19 @@ Profile MakeProfile(double length, double speed, double accel) {
   if (!(length > 0)) return p;
   p.length = length;
   p.accel = accel;
-  const double ramp = speed * speed / (2 * accel);
+  // Jobs repeat one speed and acceleration over many segments: keep the last ramp.
+  thread_local double lastSpeed = 0, lastAccel = 0, rampTime = 0, ramp = 0, perSpeed = 0;
+  if (speed != lastSpeed || accel != lastAccel) {
+    lastSpeed = speed;
+    lastAccel = accel;
+    rampTime = speed / accel;
+    ramp = 0.5 * speed * rampTime;
+    perSpeed = 1 / speed;
+  }
   if (2 * ramp <= length) {
     p.speed = speed;
-    p.rampTime = speed / accel;
-    p.cruiseTime = (length - 2 * ramp) / speed;
+    p.rampTime = rampTime;
+    p.cruiseTime = (length - 2 * ramp) * perSpeed;
   } else {
     p.speed = std::sqrt(accel * length);
     p.rampTime = p.speed / accel;

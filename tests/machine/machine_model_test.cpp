@@ -60,7 +60,7 @@ std::vector<machine::Step> Steps(const Bytes& job) {
   in.Reset({}, {});
   in.Feed(job);
   std::vector<machine::Step> out;
-  while (auto s = in.Next()) out.push_back(*s);
+  while (const auto* s = in.Next()) out.push_back(*s);
   return out;
 }
 
