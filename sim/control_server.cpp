@@ -86,8 +86,7 @@ void ControlServer::ServeStandardInput() {
       line.pop_back();
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const std::string answer = Answer(line);
-      std::fputs(answer.c_str(), stdout);
-      std::fflush(stdout);
+      if (std::fputs(answer.c_str(), stdout) < 0 || std::fflush(stdout) != 0) break;  // nobody reads
       line.clear();
     }
   }).detach();

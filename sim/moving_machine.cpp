@@ -65,7 +65,7 @@ std::int64_t MinutesOf(const wire::ClockFields& f) {
   using namespace std::chrono;
   const unsigned month = std::clamp<unsigned>(f.month, 1, 12);
   const unsigned day = std::clamp<unsigned>(f.day, 1, 31);
-  const sys_days date{year{2000 + static_cast<int>(f.year % 100)} / month / day};
+  const sys_days date{year{2000 + static_cast<int>(f.year % 100)} / std::chrono::month{month} / std::chrono::day{day}};
   const sys_days epoch{year{2000} / 1 / 1};
   return (date - epoch).count() * 1440LL + std::min<unsigned>(f.hour, 23) * 60LL + std::min<unsigned>(f.minute, 59);
 }
@@ -102,7 +102,12 @@ MovingMachine::~MovingMachine() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  if (traceFile_ != nullptr) std::fclose(traceFile_);
+  CloseTrace();
+}
+
+void MovingMachine::CloseTrace() {
+  if (traceFile_ != nullptr) (void)std::fclose(traceFile_);  // a trace cut short is all that is lost
+  traceFile_ = nullptr;
 }
 
 bool MovingMachine::Configure(const machine::MachineConfig& config) {
@@ -145,8 +150,7 @@ void MovingMachine::SetClock(const platform::Clock& clock) {
 
 bool MovingMachine::SetTraceFile(const std::string& path) {
   std::lock_guard lock(sim_.Mutex());
-  if (traceFile_ != nullptr) std::fclose(traceFile_);
-  traceFile_ = nullptr;
+  CloseTrace();
   if (path.empty()) return true;
   traceFile_ = std::fopen(path.c_str(), "w");
   return traceFile_ != nullptr;
@@ -222,7 +226,8 @@ void MovingMachine::Begin(const Step& step, bool fromJob, double start) {
     FinishRun(start, false);
     return;
   }
-  Active& a = current_.emplace();
+  current_ = Active{};
+  Active& a = *current_;
   machine::Plan(position_, step, config_, a.segment);
   if (!fromJob) a.segment.layer = -1;
   a.start = a.traceStart = start;
@@ -247,7 +252,8 @@ void MovingMachine::Complete(double end, const Position& to) {
     t.power = s.line ? static_cast<float>(s.power) : 0.0f;
     t.layer = static_cast<std::int16_t>(std::clamp(s.layer, -1, 32767));
     t.dwell = s.kind == StepKind::kDwell;
-    if (traceFile_ != nullptr && HasTraceLine(t)) std::fputs(TraceLine(t).c_str(), traceFile_);
+    // A trace file that cannot be written is given up; the trace in memory goes on.
+    if (traceFile_ != nullptr && HasTraceLine(t) && std::fputs(TraceLine(t).c_str(), traceFile_) < 0) CloseTrace();
     trace_.push_back(t);
   }
   if (a.job) AddWork(seconds, s.line);
@@ -469,7 +475,7 @@ void MovingMachine::FinishRun(double at, bool stopped) {
   job_ = JobKind::kNone;
   jobStarted_ = false;
   cursor_ = std::max(cursor_, at);
-  if (traceFile_ != nullptr) std::fflush(traceFile_);
+  if (traceFile_ != nullptr && std::fflush(traceFile_) != 0) CloseTrace();
 }
 
 // Kept here and written to the registers when the machine reports (see FlushCounters).

@@ -139,6 +139,7 @@ class MovingMachine {
   void Resume(double now);
   void Unpause(double now);
   void Home(std::size_t axis, double target);
+  void CloseTrace();
 
   Simulator& sim_;
   machine::MachineConfig config_;

@@ -83,8 +83,10 @@ bool JobInterpreter::ReadCommand(std::span<const std::uint8_t>& command, bool& r
 }
 
 void JobInterpreter::CopyOffset() {
-  offsetX_ = (replay_->copy % replay_->columns) * replay_->spacingX;
-  offsetY_ = (replay_->copy / replay_->columns) * replay_->spacingY;
+  const int column = replay_->copy % replay_->columns;
+  const int row = replay_->copy / replay_->columns;
+  offsetX_ = column * replay_->spacingX;
+  offsetY_ = row * replay_->spacingY;
 }
 
 const Step* JobInterpreter::Next() {

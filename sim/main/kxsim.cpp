@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   serialServer.Stop();
   sim.Stop();
   sim.Family<kx::sim::MachineFamily>().Machine().SetTraceFile("");  // flushed and closed
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // nothing is left to do about a failure
   // The standard input reader may still be blocked in its read: leave without tearing
   // down what it could reach.
   std::_Exit(0);
