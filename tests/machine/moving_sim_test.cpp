@@ -282,8 +282,8 @@ TEST_F(MovingSim, StopEndsTheJobAndCountsOneRun) {
 }
 
 TEST_F(MovingSim, PauseHoldsTheJobAndResumeFinishesIt) {
-  ASSERT_TRUE(Machine().SetTimeScale(0.02));  // 8 s of lines in 0.16 s
-  ComposeLongLines(4);
+  ASSERT_TRUE(Machine().SetTimeScale(0.02));  // 40 s of lines in 0.8 s
+  ComposeLongLines(20);
   WaitUntilMoving();
   ASSERT_EQ(KX_PauseProcess(), 0u);
   MachineStatus status{};
@@ -296,7 +296,7 @@ TEST_F(MovingSim, PauseHoldsTheJobAndResumeFinishesIt) {
   EXPECT_DOUBLE_EQ(Pos(1), held);
   ASSERT_EQ(KX_RestoreProcess(), 0u);
   ASSERT_TRUE(Machine().WaitIdle(5000));
-  EXPECT_DOUBLE_EQ(Pos(1), 0.0);  // the fourth line ends at X = 0
+  EXPECT_DOUBLE_EQ(Pos(1), 0.0);  // the last line ends at X = 0
   const auto trace = Machine().Trace();
   const double total = trace.back().end - trace.front().start;
   const double estimate = machine::EstimateJob(Sim().Family<sim::JobStream>().Stream(), Machine().Config()).seconds;
