@@ -197,6 +197,11 @@ void MovingMachine::Run(double until) {
     Begin(*step, fromJob, start);
   }
   Publish(until == kForever ? cursor_ : until);
+  // A reader of the trace file sees every segment once the machine is at rest.
+  if (traceUnflushed_ && Idle()) {
+    traceUnflushed_ = false;
+    if (traceFile_ != nullptr && std::fflush(traceFile_) != 0) CloseTrace();
+  }
   if (current_ && scale_ > 0 && !paused_) EnsureThread();
   changed_.notify_all();
 }
@@ -253,7 +258,10 @@ void MovingMachine::Complete(double end, const Position& to) {
     t.layer = static_cast<std::int16_t>(std::clamp(s.layer, -1, 32767));
     t.dwell = s.kind == StepKind::kDwell;
     // A trace file that cannot be written is given up; the trace in memory goes on.
-    if (traceFile_ != nullptr && HasTraceLine(t) && std::fputs(TraceLine(t).c_str(), traceFile_) < 0) CloseTrace();
+    if (traceFile_ != nullptr && HasTraceLine(t)) {
+      traceUnflushed_ = true;
+      if (std::fputs(TraceLine(t).c_str(), traceFile_) < 0) CloseTrace();
+    }
     trace_.push_back(t);
   }
   if (a.job) AddWork(seconds, s.line);

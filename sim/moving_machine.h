@@ -180,6 +180,7 @@ class MovingMachine {
 
   std::vector<TraceSegment> trace_;
   std::FILE* traceFile_ = nullptr;
+  bool traceUnflushed_ = false;
 
   std::condition_variable_any wake_;
   std::condition_variable_any changed_;
