@@ -91,7 +91,9 @@ std::string TraceLine(const TraceSegment& t) {
   return line;
 }
 
-MovingMachine::MovingMachine(Simulator& sim) : sim_(sim), clock_(&platform::SystemClock()) {
+MovingMachine::MovingMachine(Simulator& sim)
+    : sim_(sim), control_(&sim.Family<ControlFamily>()), store_(&sim.Family<DocumentStore>()),
+      clock_(&platform::SystemClock()) {
   anchorWallMs_ = clock_->NowMs();
 }
 
@@ -468,8 +470,7 @@ void MovingMachine::StartRun(double at) {
   countersDirty_ = true;
   WriteLog(kLogJobStart, at);
   if (job_ == JobKind::kDocument) {
-    auto& store = sim_.Family<DocumentStore>();
-    store.Edit(document_, [](StoredDocument& d) { ++d.workNumber; });
+    store_->Edit(document_, [](StoredDocument& d) { ++d.workNumber; });
     SetDocumentTime(sim_, wire::DocumentTime::kStart, document_, DateTimeAt(at));
   }
 }
@@ -546,11 +547,10 @@ void MovingMachine::Publish(double now) {
       sim_.SetRegister(wire::kAxisPositionRegisters[i], static_cast<std::uint32_t>(um[i]));
   const std::uint32_t mask = kStatusMoving | kStatusJob | kStatusPaused;
   sim_.SetRegister(wire::kRegMachineStatus, (sim_.GetRegister(wire::kRegMachineStatus) & ~mask) | bits);
-  auto& control = sim_.Family<ControlFamily>();
-  RunInfoState info = control.RunInfo();
+  RunInfoState info = control_->RunInfo();
   info.positions = {um[0], um[1], um[2]};
   info.status = (info.status & ~mask) | bits;
-  control.SetRunInfo(info);
+  control_->SetRunInfo(info);
   publishedPosition_ = um;
   publishedBits_ = bits;
   published_ = true;

@@ -65,8 +65,12 @@ inline constexpr std::int32_t kLogJobStart = 1;
 inline constexpr std::int32_t kLogJobEnd = 2;
 inline constexpr std::int32_t kLogJobStopped = 3;
 
+class ControlFamily;
+class DocumentStore;
+
 class MovingMachine {
  public:
+  // The simulator's control family and document store must be installed already.
   explicit MovingMachine(Simulator& sim);
   ~MovingMachine();
   MovingMachine(const MovingMachine&) = delete;
@@ -142,6 +146,9 @@ class MovingMachine {
   void CloseTrace();
 
   Simulator& sim_;
+  // Found once: the thread never walks the simulator's list of families.
+  ControlFamily* control_;
+  DocumentStore* store_;
   machine::MachineConfig config_;
   double scale_ = 1;
   const platform::Clock* clock_;
