@@ -7,6 +7,8 @@
 #include <map>
 
 #include "kxctl_run.h"
+#include "machine/job_estimate.h"
+#include "platform/files.h"
 #include "wire/scramble.h"
 
 namespace kx::test {
@@ -87,10 +89,23 @@ TEST_F(KxctlJobs, InspectListsTheItemsTheReaderDecodes) {
   EXPECT_EQ(lines[0], (std::vector<double>{25, 5}));
   EXPECT_EQ(lines[5], (std::vector<double>{55, 25}));
   EXPECT_EQ(lines[11], (std::vector<double>{65, 5}));
+  // The run time the machine model gives the job, in all and per layer.
+  const auto bytes = platform::ReadWholeFile(job);
+  ASSERT_TRUE(bytes.has_value());
+  const auto model = machine::EstimateJob(Clear(*bytes));
+  const auto estimate = JsonOf(run)["estimate"];
+  EXPECT_GT(model.seconds, 0);
+  EXPECT_DOUBLE_EQ(estimate["seconds"].get<double>(), model.seconds);
+  EXPECT_EQ(estimate["lines"], 12);
+  ASSERT_EQ(estimate["layers"].size(), model.layers.size());
+  double sum = 0;
+  for (const auto& layer : estimate["layers"]) sum += layer["seconds"].get<double>();
+  EXPECT_NEAR(sum, model.seconds, 1e-9);
 
   const KxctlRun table = RunKxctl({"job", "inspect", job});
   ASSERT_EQ(table.code, 0) << table.err;
   EXPECT_NE(table.out.find("layer colour"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("estimated run time: "), std::string::npos) << table.out;
 }
 
 TEST_F(KxctlJobs, RenderDrawsOnePathPerLayerInItsColour) {

@@ -4,6 +4,7 @@
 #include "context.h"
 #include "documents.h"
 #include "failure.h"
+#include "job_estimate_view.h"
 #include "job_items.h"
 #include "kxlib.h"
 #include "job_render.h"
@@ -32,18 +33,21 @@ void AddJobCommands(CLI::App& app, Context& context) {
   job->require_subcommand(1);
 
   auto& inspectPath = context.Own<std::string>();
-  auto* inspect = job->add_subcommand("inspect", "the decoded items of a job file, as a table");
+  auto* inspect =
+      job->add_subcommand("inspect", "the decoded items of a job file, as a table, and its estimated run time");
   inspect->add_option("FILE", inspectPath, "job file")->required();
   OnRun(inspect, context, [&context, &inspectPath] {
     const auto items = LoadJobItems(inspectPath);
     Json list = Json::array();
     for (const auto& item : items) list.push_back(ItemToJson(item));
-    Emit(context, Json{{"file", inspectPath}, {"items", list}}, [&] {
+    const auto estimate = EstimateJobFile(inspectPath);
+    Emit(context, Json{{"file", inspectPath}, {"items", list}, {"estimate", EstimateToJson(estimate)}}, [&] {
       std::vector<Row> rows;
       for (std::size_t i = 0; i < items.size(); ++i)
         rows.push_back({std::to_string(i), std::to_string(items[i].kind), ItemKindName(items[i].kind),
                         ItemValuesText(items[i])});
       PrintTable({"#", "kind", "meaning", "values"}, rows);
+      PrintEstimate(estimate);
     });
   });
 
