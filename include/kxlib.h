@@ -31,11 +31,14 @@
  * not define that unit; it carries speeds x1000). Delays, intervals, counters and times
  * are in the controller's own units, which the library passes on as each function says.
  *
- * @par Threads
- * The library keeps one process-wide link and one job in composition. Calls from several
- * threads are serialised by one process-wide lock: a call that waits on the link (up to
+ * @par Sessions and threads
+ * Everything the library keeps between calls (the link, the job in composition, the
+ * records, the loaded job file) belongs to a session; a thread's calls act on the session
+ * it selected with KX_SessionUse, the default session unless it selected another. Calls on
+ * one session are serialised by that session's lock: a call that waits on the link (up to
  * one second for a silent controller) holds it, so a status poll on one thread waits for
- * the frame another thread is streaming, never interleaves with it.
+ * the frame another thread is streaming on the same session, never interleaves with it.
+ * Calls on different sessions run side by side.
  */
 #ifndef KXLIB_H
 #define KXLIB_H
@@ -100,7 +103,9 @@ KX_API const char* KX_CALL KX_StatusText(const char* function, uint32_t status);
  * to the dotted IPv4 address `ip`, controller port 50200, from local port 40200 unless
  * KX_SetIPPort chose another; other modes: the network with the stored address
  * (192.168.1.100 until an address was given). An open link is closed and opened again.
- * 0 opened; 1 missing or malformed address, transport failed, board id unreadable;
+ * 0 opened; 1 missing or malformed address, transport failed, board id unreadable, or
+ * (UDP) the local port is held by another socket, another process's link included: the
+ * port is bound for this link alone;
  * 2 the controller is of another model (link closed again). */
 KX_API uint32_t KX_CALL KX_Open(int16_t mode, uint16_t port, const char* ip);
 /** Closes every handle of the link. Always 0. */
@@ -438,7 +443,8 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
 /* @@composer@@ */
 
 /** Starts a job: into the file at `path` (created or emptied), or down the link when
- * `path` is null or empty. 0; 1 the file cannot be created. */
+ * `path` is null or empty. 0; 1 the file cannot be created, or the path names what is no
+ * regular file (a FIFO, a device, a folder: refused at once and left as it is). */
 KX_API uint32_t KX_CALL KX_StrtWFile(const char* path);
 /** Move to (x, y) mm: absolute first, then relative when the step fits. 0; 1. */
 KX_API uint32_t KX_CALL KX_wMoveTo(double x, double y);
@@ -816,7 +822,9 @@ typedef struct KX_JobDataItem {
 KX_API uint16_t KX_CALL KX_IsValidUFile(const char* path);
 /** Loads a job file into the item list. 0 loaded (the walk stands on the first item);
  * 1 cannot be opened; 2 not a job file (1 and 2 keep the former items); 3 it could not be
- * read (the list is left empty). */
+ * read, or memory ran out (the list is left empty). Memory follows the items the file
+ * gives (the file once, and 40 bytes per item), so a long file of few items loads (0)
+ * where room for an item per command byte would not fit. */
 KX_API uint16_t KX_CALL KX_UFile_Load(const char* path);
 /** Empties the item list. Always 0. */
 KX_API uint16_t KX_CALL KX_UFile_Release(void);
@@ -832,18 +840,26 @@ KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item);
  * most significant first) and sets *count to the bytes written. 0 found; 1 a missing
  * argument or the file cannot be opened; 2 not a job file; 4 no usable flag information
  * within its first 1024 bytes (none, length 0 or not a multiple of 5, more than 100 words,
- * or reaching past the bytes read). Buffer and count are written only on 0. */
+ * or reaching past the bytes read; also 4, not 0, when a length byte is a command byte).
+ * Buffer and count are written only on 0. */
 KX_API uint16_t KX_CALL KX_UFile_GetFlagInfo(const char* path, uint8_t* buffer, uint16_t* count);
 /** Sets a job file's material layer (clamped to 1..50) in its first 1024 bytes, or inserts
  * the command after the last reference-point command there (else after the first command).
- * The file is replaced whole. 0 done; 1 cannot be opened; 2 not a job file; 3 cannot be
- * read; 4 the new contents cannot be written (the file keeps its old contents). */
+ * The file (links followed) keeps its mode, owner and hard links: it is replaced whole
+ * by rename where that changes none of them, else rewritten in place. 0 done; 1 cannot be
+ * opened; 2 not a job file; 3 cannot be read; 4 the new contents cannot be written: also
+ * 4, not 0, for a file the caller may not write (left untouched), and 0, not 4, for a
+ * writable file in a folder the caller may not write. After 4 the file keeps its old
+ * contents, except when a rewrite in place fails part way. */
 KX_API uint16_t KX_CALL KX_UFile_ModifyMatLayer(const char* path, uint16_t layer);
 /** Writes a copy of a job file with the base command forms replaced by the extended ones;
  * empties the item list once the source is found to be a job file. 0 done; 1 the source
- * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be created or written; 5 the source holds a
+ * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be
+ * created or written, also for an existing target that is no regular file or that the
+ * caller may not write (refused untouched); 5 the source holds a
  * malformed flag-information command (length 0, not a multiple of 5, or running past its
- * end). On 4 and 5 no target is left behind. */
+ * end). On 4 and 5 no target is left behind. An existing target (links followed) is
+ * treated as by KX_UFile_ModifyMatLayer: it keeps its mode, owner and hard links. */
 KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target);
 /** @} */
 
@@ -866,7 +882,9 @@ KX_API uint16_t KX_CALL KX_CheckUPDRight(const char* path);
 KX_API uint16_t KX_CALL KX_IsUpdateFileValid(const char* path, uint16_t size_class);
 /** Stores a raw image (102401 bytes up to the size limit of size_class, beginning with
  * "TIPA\rYSX") at `target`: the 32-bit `word` little-endian, then the scrambled image.
- * 0 written; 1 any failure (no file is left at `target` by a failed write). */
+ * 0 written; 1 any failure. The image is written beside `target` and renamed over it
+ * once complete, so a failed save leaves what was at `target` as it was; a `target` that
+ * exists and is no regular file is refused (1) untouched. */
 KX_API uint16_t KX_CALL KX_SaveUPDFile(uint16_t size_class, const char* raw_path, const char* target,
                                        uint32_t word);
 /** Sends a firmware update file to the controller in pieces of 1024 bytes, 10 ms apart,
@@ -905,6 +923,41 @@ KX_API uint32_t KX_CALL KX_ScrambleJobBytes(uint8_t* bytes, uint32_t count);
  * (the reverse of KX_ScrambleJobBytes). 0; 1 a missing buffer with a count above 0. */
 KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
 /** @} */
+
+/* ---- Sessions: several controllers from one process ------------------------------- */
+
+/* Library extension. A session holds everything the library keeps between calls: the
+ * link (mode, transports, address, model, stream flag, local-port setting), the job in
+ * composition, the parameter records, the loaded job file and its walk, and the transfer
+ * progress callback. Every other function acts on the calling thread's session; a thread
+ * that never selects one uses the default session (id 0), which always exists, so hosts
+ * of one controller need none of these functions. Calls on one session are serialised;
+ * calls on different sessions run in parallel and never wait on each other.
+ * The selection belongs to the thread: each thread selects its session itself. */
+
+/* Statuses of the session functions. */
+#define KX_SESSION_OK 0u
+#define KX_SESSION_FAILED 1u
+/* Sessions that may exist at once besides the default session. */
+#define KX_SESSION_LIMIT 1024u
+
+/* Makes a session with the defaults of a freshly loaded library (no link open) and
+ * writes its id: never 0, never one given out before while the process lives.
+ * 0; 1 a missing out-pointer, KX_SESSION_LIMIT sessions exist, or out of memory
+ * (nothing written). */
+KX_API uint32_t KX_CALL KX_SessionCreate(uint32_t* session);
+/* From now on the calling thread's calls act on `session`; 0 selects the default session.
+ * 0; 1 an id that is unknown or destroyed (the thread's selection is then unchanged). */
+KX_API uint32_t KX_CALL KX_SessionUse(uint32_t session);
+/* The calling thread's session id (0 for the default session), also when that session
+ * has been destroyed since. 0; 1 a missing out-pointer. */
+KX_API uint32_t KX_CALL KX_SessionCurrent(uint32_t* session);
+/* Closes the session's link and frees its state. A call running on it finishes first.
+ * A thread still bound to it gets each function's failure status from every later call
+ * (nothing is sent or touched) until it selects another session. 0; 1 for 0, an unknown
+ * or already destroyed id, or when called from inside a call on that session (from its
+ * transfer progress callback), nothing done. */
+KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
 
 #ifdef __cplusplus
 }

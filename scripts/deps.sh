@@ -14,6 +14,8 @@ demo_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev)
 # Everything the tests and checks use, the demo's set included.
 packages=("${demo_packages[@]}")
 packages+=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pytest libftdi1-dev valgrind clang-tidy cppcheck)
+# pip's offline install of the Python binding, tested in a virtual environment.
+packages+=(python3-setuptools python3-wheel python3-venv)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # The Windows DLL and its tests: mingw-w64 (posix threads) and Wine to run them.
