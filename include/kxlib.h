@@ -924,40 +924,42 @@ KX_API uint32_t KX_CALL KX_ScrambleJobBytes(uint8_t* bytes, uint32_t count);
 KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
 /** @} */
 
-/* ---- Sessions: several controllers from one process ------------------------------- */
-
-/* Library extension. A session holds everything the library keeps between calls: the
+/** @defgroup kx_sessions Sessions: several controllers from one process
+ * Library extension. A session holds everything the library keeps between calls: the
  * link (mode, transports, address, model, stream flag, local-port setting), the job in
  * composition, the parameter records, the loaded job file and its walk, and the transfer
  * progress callback. Every other function acts on the calling thread's session; a thread
  * that never selects one uses the default session (id 0), which always exists, so hosts
  * of one controller need none of these functions. Calls on one session are serialised;
  * calls on different sessions run in parallel and never wait on each other.
- * The selection belongs to the thread: each thread selects its session itself. */
+ * The selection belongs to the thread: each thread selects its session itself.
+ * @{ */
 
-/* Statuses of the session functions. */
+/** Status of the session functions: done. */
 #define KX_SESSION_OK 0u
+/** Status of the session functions: not done (each function says why). */
 #define KX_SESSION_FAILED 1u
-/* Sessions that may exist at once besides the default session. */
+/** Sessions that may exist at once besides the default session. */
 #define KX_SESSION_LIMIT 1024u
 
-/* Makes a session with the defaults of a freshly loaded library (no link open) and
+/** Makes a session with the defaults of a freshly loaded library (no link open) and
  * writes its id: never 0, never one given out before while the process lives.
  * 0; 1 a missing out-pointer, KX_SESSION_LIMIT sessions exist, or out of memory
  * (nothing written). */
 KX_API uint32_t KX_CALL KX_SessionCreate(uint32_t* session);
-/* From now on the calling thread's calls act on `session`; 0 selects the default session.
+/** From now on the calling thread's calls act on `session`; 0 selects the default session.
  * 0; 1 an id that is unknown or destroyed (the thread's selection is then unchanged). */
 KX_API uint32_t KX_CALL KX_SessionUse(uint32_t session);
-/* The calling thread's session id (0 for the default session), also when that session
+/** The calling thread's session id (0 for the default session), also when that session
  * has been destroyed since. 0; 1 a missing out-pointer. */
 KX_API uint32_t KX_CALL KX_SessionCurrent(uint32_t* session);
-/* Closes the session's link and frees its state. A call running on it finishes first.
+/** Closes the session's link and frees its state. A call running on it finishes first.
  * A thread still bound to it gets each function's failure status from every later call
  * (nothing is sent or touched) until it selects another session. 0; 1 for 0, an unknown
  * or already destroyed id, or when called from inside a call on that session (from its
  * transfer progress callback), nothing done. */
 KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
+/** @} */
 
 #ifdef __cplusplus
 }

@@ -355,6 +355,13 @@ constexpr Row kRows[] = {
     {"KX_SetTransferProgress", Shared::kNone, {Is(1, "not registered (out of memory)")}},
     {"KX_ScrambleJobBytes", Shared::kNone, {Is(1, "a missing buffer with a count above 0")}},
     {"KX_UnscrambleJobBytes", Shared::kNone, {Is(1, "a missing buffer with a count above 0")}},
+    // Sessions
+    {"KX_SessionCreate", Shared::kNone, {Is(1, "a missing out-pointer, the session limit reached, or out of memory "
+                                               "(nothing written)")}},
+    {"KX_SessionUse", Shared::kNone, {Is(1, "an unknown or destroyed session (the selection is unchanged)")}},
+    {"KX_SessionCurrent", Shared::kNone, {Is(1, "a missing out-pointer")}},
+    {"KX_SessionDestroy", Shared::kNone, {Is(1, "the default session, an unknown or already destroyed session, or a "
+                                                "call from inside a call on that session (nothing done)")}},
 };
 // clang-format on
 
