@@ -331,9 +331,10 @@ KX_API uint32_t KX_CALL KX_Ex_wGetOutput(uint32_t* word);
  * same link, either composed in direct mode (KX_StrtWFile with no path, the composing
  * calls, KX_wSetFileEnd) or a job file's bytes as they lie in the file through
  * KX_WritePort (at most 1998 bytes a call on UDP). The library keeps no download state of
- * its own (it neither checks that KX_StrtDownFile came first nor looks for a document of
- * the same name); the controller judges each frame, and a second download under a name
- * already stored is the controller's to keep or replace.
+ * its own: it neither checks that KX_StrtDownFile came first nor looks for a document of
+ * the same name, and the controller judges each frame. A download under a name already
+ * stored goes down like any other; the bundled simulator then lists both documents, so
+ * delete the old one first where one document per name is wanted.
  * @{ */
 
 /* @@documents@@ */
@@ -934,9 +935,9 @@ KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
  * The selection belongs to the thread: each thread selects its session itself.
  * @{ */
 
-/** Session functions: success. */
+/** Status of the session functions: done. */
 #define KX_SESSION_OK 0u
-/** Session functions: refused (see each function), nothing done. */
+/** Status of the session functions: not done (each function says why). */
 #define KX_SESSION_FAILED 1u
 /** Sessions that may exist at once besides the default session. */
 #define KX_SESSION_LIMIT 1024u
