@@ -99,7 +99,12 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   InstallStandardFamilies(*this);
 }
 
-Simulator::~Simulator() { Stop(); }
+Simulator::~Simulator() {
+  Stop();
+  // Last installed first: a family may use those installed before it (the machine, which
+  // runs a thread of its own, reports through the control family).
+  while (!families_.empty()) families_.pop_back();
+}
 
 void Simulator::SetModel(const wire::ModelInfo& model) {
   std::lock_guard lock(mutex_);
