@@ -974,12 +974,13 @@ KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
  * costs about as much again as the download; a frame or request that stays unanswered
  * costs up to 2 s per try. Statuses: */
 #define KX_DOWNLOAD_STORED 0u        /* the stored document equals the file */
-#define KX_DOWNLOAD_LINK_FAILED 1u   /* no open link, or a frame or request stayed unanswered
-                                        after six tries; an unfinished download is then
-                                        ended and what it stored deleted if the link allows,
-                                        else the controller may hold it open (taking later
-                                        commands as job data until a name block or an end
-                                        command comes) or keep a copy that was not proved */
+#define KX_DOWNLOAD_LINK_FAILED 1u   /* no open link (or the session was destroyed), or a
+                                        frame or request stayed unanswered after six tries;
+                                        an unfinished download is then ended and what it
+                                        stored deleted if the link allows, else the
+                                        controller may hold it open (taking later commands
+                                        as job data until a name block or an end command
+                                        comes) or keep a copy that was not proved */
 #define KX_DOWNLOAD_REFUSED 2u       /* the controller refused the name (a full store), a
                                         frame, or the deletion of a copy that differed; a
                                         download it refused is ended and what it stored
