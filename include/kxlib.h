@@ -965,8 +965,8 @@ KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
  * @{ */
 
 #define KX_DOWNLOAD_STORED 0u        /**< the stored document equals the file */
-#define KX_DOWNLOAD_LINK_FAILED 1u   /**< no open link, or a frame or request stayed unanswered
-                                        after six tries; an unfinished download is then
+#define KX_DOWNLOAD_LINK_FAILED 1u   /**< no open link (or the session was destroyed), or a
+                                        frame or request stayed unanswered after six tries; an unfinished download is then
                                         ended and what it stored deleted if the link allows,
                                         else the controller may hold it open (taking later
                                         commands as job data until a name block or an end

@@ -97,7 +97,8 @@ def test_send_reports_progress_and_refuses_what_is_not_a_job(start_sim, tmp_path
         link.documents.send(big, "big", progress=lambda sent, total: seen.append((sent, total)))
         assert link.documents.names() == ["big"]
         total = seen[-1][1]
-        assert total > 1 and seen == [(n, total) for n in range(1, total + 1)]
+        # From 0 at the start of the attempt, one more for each frame taken.
+        assert total > 1 and seen == [(n, total) for n in range(0, total + 1)]
         text = tmp_path / "notes.txt"
         text.write_text("not a job")
         with pytest.raises(kxlib.KxError):
