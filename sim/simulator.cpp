@@ -282,7 +282,7 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
     if (Take(faults_.dropReply)) return out;
     for (auto& r : replies) {
       if (faults_.corruptReplyByte && *faults_.corruptReplyByte < r.size()) {
-        r[*faults_.corruptReplyByte] ^= 0x55;
+        r[*faults_.corruptReplyByte] ^= faults_.corruptReplyMask;
         faults_.corruptReplyByte.reset();
       }
       if (!r.empty() && Take(faults_.truncateReply)) r.pop_back();

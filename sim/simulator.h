@@ -39,6 +39,7 @@ struct Faults {
   int dropReply = 0;                // handle but send no reply
   int replyDelayMs = 0;             // hold every reply this long
   std::optional<std::size_t> corruptReplyByte;  // flip bits of this byte of the next reply
+  std::uint8_t corruptReplyMask = 0x55;         // the bits flipped (clear form)
   int otherAddressReply = 0;        // answer a register read for another register
   int duplicateReply = 0;           // send the reply twice
   int foreignSourceReply = 0;       // send the reply first from another source port
