@@ -57,6 +57,14 @@ KX_API uint32_t KX_CALL KX_SetTCPOnOff(uint32_t on);
 
 /* ---- Raw sending ----------------------------------------------------------------- */
 
+/* Late acknowledgements (every function that sends a frame goes this way).
+ * On the network, after a frame whose acknowledgement did not come within its second
+ * (1), what arrives in the next 0.5 s is drained before another frame goes out, so that
+ * the late acknowledgement cannot be taken for the next frame's (which gave 0 for a frame
+ * that was refused or lost): the next call may wait up to 0.5 s longer. The window that
+ * remains: an acknowledgement later still, more than 1.5 s after its frame, is taken for
+ * whichever frame then waits for one (the protocol carries no sequence number). */
+
 /* Scrambles `count` bytes in place and sends them as one frame. Send-path status;
  * 1 for count <= 0 or a missing buffer; 1 for more than 1998 bytes on UDP. */
 KX_API uint32_t KX_CALL KX_SendCommand(uint8_t* bytes, int32_t count);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "loopback_probe.h"
 #include "platform/clock.h"
@@ -272,8 +273,10 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
     for (auto& family : families_)
       if (family->Handle(ex)) break;
 
-  if (wantsAck && !Take(faults_.dropAck))
+  if (wantsAck && !Take(faults_.dropAck)) {
     out.ack = ex.Refused() ? wire::kAckRefused : faults_.ackValue.value_or(wire::kAckAccepted);
+    out.ackDelayMs = std::exchange(faults_.ackDelayMs, 0);
+  }
   if (ex.Refused()) return out;
 
   std::vector<Bytes> replies;
@@ -317,6 +320,7 @@ void Simulator::ServeUdp() {
     wire::LinkUnscramble(payload);  // in place: the receive buffer is read afresh each time
     const Outcome out = Process(payload, false, true);
     if (out.ack) {
+      if (out.ackDelayMs > 0) platform::SleepMs(out.ackDelayMs);
       const std::uint8_t ack = ScrambledAck(*out.ack);
       udp_->Send(std::span(&ack, 1), got.from);
     }
@@ -357,6 +361,7 @@ void Simulator::ServeStream() {
     wire::LinkUnscramble(clear);  // in place: the receive buffer is read afresh each time
     const Outcome out = Process(clear, true, true);
     if (out.ack) {
+      if (out.ackDelayMs > 0) platform::SleepMs(out.ackDelayMs);
       const std::uint8_t ack = ScrambledAck(*out.ack);
       connection->Send(std::span(&ack, 1), {});
     }
