@@ -41,7 +41,9 @@ extern "C" {
 
 /* Opens the link. mode 0: serial (port above 2 names COM port n, clamped to 256; 0..2
  * find the USB serial adapter, else FTDI USB device 0); mode 1: UDP/stream to the dotted
- * IPv4 address `ip`; other modes: the network with the stored address.
+ * IPv4 address `ip`; other modes: the network with the stored address. A serial read
+ * waits 100 ms plus its bytes' time at 19200 baud, so long replies (page data) arrive
+ * (0) where a fixed 100 ms window gave 1.
  * 0 opened; 1 missing or malformed address, transport failed, board id unreadable, or
  * (UDP) the local port is held by another socket, another process's link included: the
  * port is bound for this link alone; 2 the controller is of another model (link closed
