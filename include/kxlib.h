@@ -79,7 +79,9 @@ KX_API uint32_t KX_CALL KX_WritePort(const uint8_t* bytes, uint32_t count);
  * A reply whose address or value bytes have their top bit set is no valid reply (1, not
  * 0): no packing gives such a byte. So for every function that reads a packed number
  * from the controller (registers, parameters, counters, status, positions, inputs and
- * outputs, the clock); the wide raw read below checks only the address bytes. */
+ * outputs, the clock, the numbers of the document catalogue's replies), each with its
+ * own failure status for a reply it cannot use; the wide raw read below checks only the
+ * address bytes. */
 KX_API uint32_t KX_CALL KX_ReadParam(uint16_t address, uint8_t* raw);
 /* As KX_ReadParam with the second read form (DA 02). */
 KX_API uint32_t KX_CALL KX_ReadParam2(uint16_t address, uint8_t* raw);
