@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "wire/append.h"
 #include "wire/control_commands.h"
 #include "wire/packing.h"
 
 namespace kx::sim {
 namespace {
 
-void Append(Bytes& out, const wire::Packed35& v) { out.insert(out.end(), v.begin(), v.end()); }
+void Append(Bytes& out, const wire::Packed35& v) { wire::AppendBytes(out, v); }
 
 bool Starts(std::span<const std::uint8_t> c, std::initializer_list<std::uint8_t> head) {
   return c.size() >= head.size() && std::equal(head.begin(), head.end(), c.begin());
@@ -128,6 +129,11 @@ void ControlFamily::SetExOutput(std::uint32_t word) {
 void ControlFamily::SetRunInfo(const RunInfoState& info) {
   std::lock_guard lock(mutex_);
   runInfo_ = info;
+}
+
+RunInfoState ControlFamily::RunInfo() const {
+  std::lock_guard lock(mutex_);
+  return runInfo_;
 }
 
 std::optional<std::array<std::uint32_t, 2>> ControlFamily::ExOutputWords() const {

@@ -3,7 +3,12 @@
 #include <cstdio>
 
 #include "handlers/document_store.h"
+#include <filesystem>
+#include <map>
+
 #include "kxctl_run.h"
+#include "machine/job_estimate.h"
+#include "platform/files.h"
 #include "wire/scramble.h"
 
 namespace kx::test {
@@ -84,10 +89,23 @@ TEST_F(KxctlJobs, InspectListsTheItemsTheReaderDecodes) {
   EXPECT_EQ(lines[0], (std::vector<double>{25, 5}));
   EXPECT_EQ(lines[5], (std::vector<double>{55, 25}));
   EXPECT_EQ(lines[11], (std::vector<double>{65, 5}));
+  // The run time the machine model gives the job, in all and per layer.
+  const auto bytes = platform::ReadWholeFile(job);
+  ASSERT_TRUE(bytes.has_value());
+  const auto model = machine::EstimateJob(Clear(*bytes));
+  const auto estimate = JsonOf(run)["estimate"];
+  EXPECT_GT(model.seconds, 0);
+  EXPECT_DOUBLE_EQ(estimate["seconds"].get<double>(), model.seconds);
+  EXPECT_EQ(estimate["lines"], 12);
+  ASSERT_EQ(estimate["layers"].size(), model.layers.size());
+  double sum = 0;
+  for (const auto& layer : estimate["layers"]) sum += layer["seconds"].get<double>();
+  EXPECT_NEAR(sum, model.seconds, 1e-9);
 
   const KxctlRun table = RunKxctl({"job", "inspect", job});
   ASSERT_EQ(table.code, 0) << table.err;
   EXPECT_NE(table.out.find("layer colour"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("estimated run time: "), std::string::npos) << table.out;
 }
 
 TEST_F(KxctlJobs, RenderDrawsOnePathPerLayerInItsColour) {
@@ -107,6 +125,56 @@ TEST_F(KxctlJobs, RenderDrawsOnePathPerLayerInItsColour) {
   EXPECT_NE(content.find("class=\"area\" x=\"0.000\" y=\"0.000\" width=\"100.000\" height=\"50.000\""),
             std::string::npos);
   EXPECT_NE(content.find(" mm</text>"), std::string::npos);
+}
+
+// Values read as the host gave them: powers to one decimal (20 % travels as 19.9963),
+// colours in hex, lengths and speeds with their units.
+TEST_F(KxctlJobs, InspectGivesValuesWithTheirUnits) {
+  const std::string job = temp_.File("settings.u");
+  ASSERT_EQ(KX_StrtWFile(job.c_str()), 0u);
+  ASSERT_EQ(KX_wStrtProcess(), 0u);
+  ASSERT_EQ(KX_wPListVel(1, 250), 0u);
+  ASSERT_EQ(KX_wPListMaxP(1, 1, 20), 0u);
+  ASSERT_EQ(KX_wPListColor(1, 0x00FF8000), 0u);
+  ASSERT_EQ(KX_wMoveTo(12.5, 7.25), 0u);
+  ASSERT_EQ(KX_wSetFileEnd(), 0u);
+  const KxctlRun run = RunKxctl({"--json", "job", "inspect", job});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::map<int, std::string> text;
+  const auto items = JsonOf(run)["items"];
+  for (const auto& item : items) text[item["kind"].get<int>()] = item["text"].get<std::string>();
+  EXPECT_EQ(text[256], "layer 1, 250.000 mm/time unit");
+  EXPECT_EQ(text[258], "layer 1, laser 1, 20.0 %");
+  EXPECT_EQ(text[259], "layer 1, 0xFF8000");
+  EXPECT_EQ(text[1024], "12.500 mm, 7.250 mm");
+  const KxctlRun table = RunKxctl({"job", "inspect", job});
+  EXPECT_NE(table.out.find("layer 1, laser 1, 20.0 %"), std::string::npos) << table.out;
+}
+
+// An array is drawn as it will be cut: every copy at its spacing, and the legend says so.
+TEST_F(KxctlJobs, RenderDrawsEveryCopyOfAnArrayAndALegend) {
+  const std::string job = temp_.File("array.u");
+  ASSERT_EQ(KX_StrtWFile(job.c_str()), 0u);
+  ASSERT_EQ(KX_wStrtProcess(), 0u);
+  ASSERT_EQ(KX_wArrayStrt(0), 0u);
+  ASSERT_EQ(KX_wArrayRepeat(3, 2, 50, 35), 0u);
+  ASSERT_EQ(KX_wSetLayerNum(0), 0u);
+  ASSERT_EQ(KX_wMoveTo(5, 5), 0u);
+  ASSERT_EQ(KX_wLineTo(45, 5), 0u);
+  ASSERT_EQ(KX_wArrayEnd(), 0u);
+  ASSERT_EQ(KX_wSetFileEnd(), 0u);
+  const std::string svg = temp_.File("array.svg");
+  const KxctlRun run = RunKxctl({"--json", "job", "render", job, "-o", svg});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(JsonOf(run)["lines"], 6);
+  const auto bytes = ReadBytes(svg);
+  const std::string content(bytes.begin(), bytes.end());
+  // The last copy: two spacings across, one down.
+  EXPECT_NE(content.find("M105.000 40.000L145.000 40.000"), std::string::npos) << content;
+  EXPECT_NE(content.find(">layer 0</text>"), std::string::npos);
+  EXPECT_NE(content.find(">moves (laser off)</text>"), std::string::npos);
+  EXPECT_NE(content.find(">1 array drawn as cut: 6 copies</text>"), std::string::npos);
+  EXPECT_EQ(LayerPathsOf(svg).rfind("0 ", 0), 0u) << "not XML, or no layer path";
 }
 
 TEST_F(KxctlJobs, ConvertAndMatlayerRewriteJobFiles) {
@@ -136,6 +204,8 @@ TEST_F(KxctlJobs, SendStoresTheFileAsANamedDocumentAndPullReadsItBack) {
   const KxctlRun send = Run({"--json", "job", "send", job, "--name", "SQUARES"});
   ASSERT_EQ(send.code, 0) << send.err;
   EXPECT_EQ(JsonOf(send)["documents"], 1);
+  EXPECT_EQ(JsonOf(send)["verified"], true);
+  EXPECT_EQ(JsonOf(send)["attempts"], 1);
   const auto docs = Sim().Family<sim::DocumentStore>().Documents();
   ASSERT_EQ(docs.size(), 1u);
   EXPECT_EQ(docs[0].name, "SQUARES");
@@ -172,28 +242,51 @@ TEST_F(KxctlJobs, EveryCatalogueDialectGivesTheDocumentBack) {
 }
 
 TEST_F(KxctlJobs, ALongJobGoesDownInFramesCutAtCommands) {
-  StartSimOnly();
   const std::string job = temp_.File("long.u");
   ASSERT_EQ(KX_StrtWFile(job.c_str()), 0u);
   ASSERT_EQ(KX_wStrtProcess(), 0u);
   for (int i = 0; i < 600; ++i) ASSERT_EQ(KX_wLineTo(i % 2 ? 0 : 300, i * 0.5), 0u);
   ASSERT_EQ(KX_wSetFileEnd(), 0u);
-  ASSERT_GT(ReadBytes(job).size(), 3000u);
-  const KxctlRun send = Run({"--json", "job", "send", job, "--name", "LONG"});
-  ASSERT_EQ(send.code, 0) << send.err;
-  EXPECT_GE(JsonOf(send)["frames"].get<int>(), 4);
-  for (const auto& frame : Sim().Frames()) {
-    EXPECT_LE(frame.clear.size(), 1000u);
-    ASSERT_FALSE(frame.clear.empty());
-    EXPECT_GE(frame.clear.front(), 0x80) << "a frame starts inside a command";
-  }
-  const auto docs = Sim().Family<sim::DocumentStore>().Documents();
-  ASSERT_EQ(docs.size(), 1u);
-  EXPECT_EQ(docs[0].job, Clear(ReadBytes(job)));
+  ASSERT_GT(ReadBytes(job).size(), 5000u);
+  // Sent once as the composer batches it, or proved in frames as long as a datagram allows.
+  const struct {
+    std::vector<std::string> flags;
+    std::size_t frameLimit;
+    int minFrames;
+  } modes[] = {{{"--no-verify"}, 1000, 4}, {{}, 1998, 3}};
+  for (const auto& mode : modes) {
+    StartSimOnly();
+    std::vector<std::string> args = {"--json", "job", "send", job, "--name", "LONG"};
+    args.insert(args.end(), mode.flags.begin(), mode.flags.end());
+    const KxctlRun send = Run(args);
+    ASSERT_EQ(send.code, 0) << send.err;
+    EXPECT_GE(JsonOf(send)["frames"].get<int>(), mode.minFrames);
+    for (const auto& frame : Sim().Frames()) {
+      EXPECT_LE(frame.clear.size(), mode.frameLimit);
+      ASSERT_FALSE(frame.clear.empty());
+      EXPECT_GE(frame.clear.front(), 0x80) << "a frame starts inside a command";
+    }
+    const auto docs = Sim().Family<sim::DocumentStore>().Documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].job, Clear(ReadBytes(job)));
 
-  const std::string pulled = temp_.File("pulled.u");
-  ASSERT_EQ(Run({"docs", "pull", "1", "-o", pulled}).code, 0);
-  EXPECT_EQ(ReadBytes(pulled), ReadBytes(job)) << "a document of several pages comes back whole";
+    const std::string pulled = temp_.File("pulled.u");
+    ASSERT_EQ(Run({"docs", "pull", "1", "-o", pulled}).code, 0);
+    EXPECT_EQ(ReadBytes(pulled), ReadBytes(job)) << "a document of several pages comes back whole";
+  }
+}
+
+TEST_F(KxctlJobs, ACopyThatDiffersIsNeverCalledGood) {
+  StartSimOnly();
+  const std::string job = Job();
+  // Every datagram reaches the controller twice: each copy holds every frame twice.
+  Sim().ArmWeather(true, sim::Fate::kDuplicate, 1 << 20);
+
+  const KxctlRun verified = Run({"job", "send", job, "--name", "TWICE", "--attempts", "2"});
+  EXPECT_EQ(verified.code, 1);
+  EXPECT_NE(verified.err.find("KX_DownloadJobFile failed with status 5: the stored copy differed"), std::string::npos)
+      << verified.err;
+  EXPECT_TRUE(Sim().Family<sim::DocumentStore>().Documents().empty()) << "a copy that differed was left";
 }
 
 TEST_F(KxctlJobs, ADownloadShowsItsProgressOnATerminalOnly) {
@@ -241,8 +334,29 @@ TEST_F(KxctlJobs, SelectShowAndDeleteActOnTheCatalogue) {
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_EQ(docs[0].name, "SECOND");
 
-  const KxctlRun missing = Run({"docs", "show", "7"});
-  EXPECT_EQ(missing.code, 2) << missing.err;
+}
+
+// A document the controller does not hold is a failure (1) for every docs command, and
+// nothing is deleted or selected; an index no catalogue has is a usage error (2).
+TEST_F(KxctlJobs, ADocumentThatIsNotThereFailsAlikeForEveryCommand) {
+  StartSimOnly();
+  auto& store = Sim().Family<sim::DocumentStore>();
+  sim::StoredDocument doc;
+  doc.name = "ONLY";
+  doc.job = {0xD8, 0x00, 0xD7};
+  store.Add(doc);
+  TempDir temp;
+  const std::vector<std::vector<std::string>> commands = {
+      {"docs", "show", "7"}, {"docs", "select", "7"}, {"docs", "delete", "7"}, {"docs", "pull", "7", "-o", temp.File("x.u")}};
+  for (const auto& args : commands) {
+    const KxctlRun run = Run(args);
+    EXPECT_EQ(run.code, 1) << args[1] << ": " << run.err;
+    EXPECT_EQ(run.err, "kxctl: there is no document 7 (the controller holds 1)\n") << args[1];
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_EQ(store.Documents().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(temp.File("x.u")));
+  EXPECT_EQ(Run({"docs", "show", "1200"}).code, 2);
 }
 
 }  // namespace

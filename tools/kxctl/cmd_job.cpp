@@ -4,10 +4,12 @@
 #include "context.h"
 #include "documents.h"
 #include "failure.h"
+#include "job_estimate_view.h"
 #include "job_items.h"
 #include "kxlib.h"
 #include "job_render.h"
 #include "table.h"
+#include "verified_send.h"
 
 namespace kxctl {
 
@@ -15,14 +17,7 @@ namespace {
 
 // Sending takes the file's bytes as they are: the reader's test comes first.
 void RequireJobFile(const std::string& path) {
-  Check("KX_IsValidUFile", KX_IsValidUFile(path.c_str()),
-        {{1, "not a job file"}, {65535, "the file cannot be opened or read"}});
-}
-
-std::string ValuesText(const KX_JobDataItem& item) {
-  std::string text;
-  for (std::uint16_t i = 0; i < item.valueCount && i < 4; ++i) text += (i ? " " : "") + Format("%g", item.values[i]);
-  return text;
+  CheckFile("KX_IsValidUFile", KX_IsValidUFile(path.c_str()), path);
 }
 
 }  // namespace
@@ -38,18 +33,21 @@ void AddJobCommands(CLI::App& app, Context& context) {
   job->require_subcommand(1);
 
   auto& inspectPath = context.Own<std::string>();
-  auto* inspect = job->add_subcommand("inspect", "the decoded items of a job file, as a table");
+  auto* inspect =
+      job->add_subcommand("inspect", "the decoded items of a job file, as a table, and its estimated run time");
   inspect->add_option("FILE", inspectPath, "job file")->required();
   OnRun(inspect, context, [&context, &inspectPath] {
     const auto items = LoadJobItems(inspectPath);
     Json list = Json::array();
     for (const auto& item : items) list.push_back(ItemToJson(item));
-    Emit(context, Json{{"file", inspectPath}, {"items", list}}, [&] {
+    const auto estimate = EstimateJobFile(inspectPath);
+    Emit(context, Json{{"file", inspectPath}, {"items", list}, {"estimate", EstimateToJson(estimate)}}, [&] {
       std::vector<Row> rows;
       for (std::size_t i = 0; i < items.size(); ++i)
         rows.push_back({std::to_string(i), std::to_string(items[i].kind), ItemKindName(items[i].kind),
-                        ValuesText(items[i])});
+                        ItemValuesText(items[i])});
       PrintTable({"#", "kind", "meaning", "values"}, rows);
+      PrintEstimate(estimate);
     });
   });
 
@@ -78,12 +76,8 @@ void AddJobCommands(CLI::App& app, Context& context) {
   convertCommand->add_option("FILE", convert.source, "job file")->required();
   convertCommand->add_option("-o,--output", convert.target, "the converted job file")->required();
   OnRun(convertCommand, context, [&context, &convert] {
-    Check("KX_UFile_OudToOuE", KX_UFile_OudToOuE(convert.source.c_str(), convert.target.c_str()),
-          {{1, "the source cannot be opened"},
-           {2, "the source is not a job file"},
-           {3, "the source cannot be read"},
-           {4, "the target cannot be written"},
-           {5, "malformed flag information in the source"}});
+    CheckFile("KX_UFile_OudToOuE", KX_UFile_OudToOuE(convert.source.c_str(), convert.target.c_str()),
+              convert.source);
     Emit(context, Json{{"file", convert.target}}, [&] { std::printf("written %s\n", convert.target.c_str()); });
   });
 
@@ -96,34 +90,53 @@ void AddJobCommands(CLI::App& app, Context& context) {
   matCommand->add_option("FILE", mat.path, "job file")->required();
   matCommand->add_option("LAYER", mat.layer, "material layer")->required()->check(CLI::Range(1, 50));
   OnRun(matCommand, context, [&context, &mat] {
-    Check("KX_UFile_ModifyMatLayer", KX_UFile_ModifyMatLayer(mat.path.c_str(), static_cast<std::uint16_t>(mat.layer)),
-          {{1, "the file cannot be opened"},
-           {2, "not a job file"},
-           {3, "the file cannot be read"},
-           {4, "the new contents cannot be written"}});
+    CheckFile("KX_UFile_ModifyMatLayer",
+              KX_UFile_ModifyMatLayer(mat.path.c_str(), static_cast<std::uint16_t>(mat.layer)), mat.path);
     Emit(context, Json{{"file", mat.path}, {"layer", mat.layer}},
          [&] { std::printf("%s: material layer %d\n", mat.path.c_str(), mat.layer); });
   });
 
   struct Send {
     std::string path, name;
+    std::uint32_t attempts = 5;
+    bool noVerify = false;
   };
   auto& send = context.Own<Send>();
-  auto* sendCommand = job->add_subcommand("send", "download a job file as a named document");
+  auto* sendCommand = job->add_subcommand("send", "download a job file as a named document and prove it");
   sendCommand->add_option("FILE", send.path, "job file")->required();
   sendCommand->add_option("--name", send.name, "the document's name")->required();
+  sendCommand->add_option("--attempts", send.attempts, "downloads to try before giving up (default 5)")
+      ->check(CLI::Range(1, 100));
+  sendCommand->add_flag("--no-verify", send.noVerify, "send once, without reading the copy back");
   OnRun(sendCommand, context, [&context, &send] {
     RequireJobFile(send.path);
     if (send.name.empty()) throw UsageError("--name must not be empty");
     const Bytes bytes = ReadWholeFile(send.path);
     Session session(context.connection);
-    const std::size_t frames = SendJobFile(bytes, send.name);
+    std::size_t frames = 0;
+    std::uint32_t attempts = 1;
+    if (send.noVerify) {
+      frames = SendJobFile(bytes, send.name);
+    } else {
+      const VerifiedSend sent = SendJobFileVerified(send.path, send.name, send.attempts);
+      frames = sent.frames;
+      attempts = sent.attempts;
+    }
     std::uint32_t count = 0;
-    Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count), {{1, "the read failed"}});
-    Emit(context, Json{{"name", send.name}, {"bytes", bytes.size()}, {"frames", frames}, {"documents", count}}, [&] {
-      std::printf("%s sent as \"%s\": %zu bytes in %zu frames; %u documents stored\n", send.path.c_str(),
-                  send.name.c_str(), bytes.size(), frames, count);
-    });
+    Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count));
+    Emit(context,
+         Json{{"name", send.name},
+              {"bytes", bytes.size()},
+              {"frames", frames},
+              {"verified", !send.noVerify},
+              {"attempts", attempts},
+              {"documents", count}},
+         [&] {
+           std::printf("%s sent as \"%s\": %zu bytes in %zu frames", send.path.c_str(), send.name.c_str(),
+                       bytes.size(), frames);
+           if (!send.noVerify) std::printf(", read back and equal to the file (attempt %u)", attempts);
+           std::printf("; %u documents stored\n", count);
+         });
   });
 }
 
