@@ -49,6 +49,8 @@ def test_sent_documents_are_listed_in_order(stored):
     assert documents["triangle"] == documents[2]
     assert "square" in documents and "circle" not in documents
     assert link.document_name(1) == "square"
+    with pytest.raises(IndexError):
+        link.document_name(0)  # the library alone would answer for document 1
 
 
 @pytest.mark.parametrize("key,error", [
