@@ -4,6 +4,7 @@ where the copy knows where it is (the installed copy beside its library)."""
 
 import ast
 import os
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -20,6 +21,10 @@ class BuildPackage(build_py):
         target = Path(self.build_lib) / "kxlib"
         if not (HERE / "kxlib" / "raw.py").exists():
             self._write_raw(target / "raw.py")
+        if not (HERE / "kxlib" / "_version.py").exists():
+            (target / "_version.py").write_text(
+                f'# Written by pip\'s build from the project\'s version.\n__version__ = "{version()}"\n',
+                encoding="utf-8")
         paths = HERE / "kxlib" / "_paths.py"
         if paths.exists():
             self._write_paths(paths, target / "_paths.py")
@@ -46,4 +51,14 @@ class BuildPackage(build_py):
                        encoding="utf-8")
 
 
-setup(cmdclass={"build_py": BuildPackage})
+def version():
+    """The project's version: the installed copy's _version.py, else the source tree's
+    project(VERSION) line."""
+    built = HERE / "kxlib" / "_version.py"
+    if built.exists():
+        return re.search(r'__version__ = "([^"]+)"', built.read_text(encoding="utf-8")).group(1)
+    project = (HERE.parents[1] / "CMakeLists.txt").read_text(encoding="utf-8")
+    return re.search(r"project\(kxlib VERSION ([0-9.]+)", project).group(1)
+
+
+setup(version=version(), cmdclass={"build_py": BuildPackage})
