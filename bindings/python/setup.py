@@ -15,6 +15,19 @@ from setuptools.command.build_py import build_py
 HERE = Path(__file__).resolve().parent
 
 
+def project_version() -> str:
+    """The version: the copy's own _version.py (written by the build), else the project's
+    version in the source tree's top CMakeLists.txt, the one place it is set."""
+    own = HERE / "kxlib" / "_version.py"
+    if own.exists():
+        return re.search(r'__version__ = "([^"]+)"', own.read_text(encoding="utf-8")).group(1)
+    top = HERE.parents[1] / "CMakeLists.txt"
+    found = re.search(r"project\(kxlib VERSION ([0-9.]+)", top.read_text(encoding="utf-8")) if top.exists() else None
+    if not found:
+        raise SystemExit(f"kxlib: no _version.py and no project version in {top}: build from the source tree")
+    return found.group(1)
+
+
 class BuildPackage(build_py):
     def run(self):
         super().run()
@@ -23,7 +36,7 @@ class BuildPackage(build_py):
             self._write_raw(target / "raw.py")
         if not (HERE / "kxlib" / "_version.py").exists():
             (target / "_version.py").write_text(
-                f'# Written by pip\'s build from the project\'s version.\n__version__ = "{version()}"\n',
+                f'# Written by pip\'s build from the project\'s version.\n__version__ = "{project_version()}"\n',
                 encoding="utf-8")
         paths = HERE / "kxlib" / "_paths.py"
         if paths.exists():
@@ -51,14 +64,4 @@ class BuildPackage(build_py):
                        encoding="utf-8")
 
 
-def version():
-    """The project's version: the installed copy's _version.py, else the source tree's
-    project(VERSION) line."""
-    built = HERE / "kxlib" / "_version.py"
-    if built.exists():
-        return re.search(r'__version__ = "([^"]+)"', built.read_text(encoding="utf-8")).group(1)
-    project = (HERE.parents[1] / "CMakeLists.txt").read_text(encoding="utf-8")
-    return re.search(r"project\(kxlib VERSION ([0-9.]+)", project).group(1)
-
-
-setup(version=version(), cmdclass={"build_py": BuildPackage})
+setup(version=project_version(), cmdclass={"build_py": BuildPackage})
