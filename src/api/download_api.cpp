@@ -25,7 +25,7 @@ KX_API uint32_t KX_CALL KX_DownloadJobFile(const char* path, const char* name, u
     if (path == nullptr || name == nullptr) return KX_DOWNLOAD_BAD_ARGUMENT;
     FrameProgress report;
     if (progress != nullptr) report = [progress, user](uint32_t sent, uint32_t total) { progress(sent, total, user); };
-    return VerifiedDownload(kx::link::ProcessLink()).DownloadFile(path, name, attempts, report);
+    return VerifiedDownload(kx::session::Active().Link()).DownloadFile(path, name, attempts, report);
   });
 }
 
