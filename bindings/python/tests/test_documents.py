@@ -92,18 +92,19 @@ def test_select_and_delete(start_sim, tmp_path):
 
 
 def test_send_reports_progress_and_refuses_what_is_not_a_job(start_sim, tmp_path):
-    # Enough lines for several frames of at most 1000 bytes.
+    # Enough lines for several frames.
     big = write_job(tmp_path / "big.job", [(i % 50, (i * 7) % 50) for i in range(600)])
     seen = []
     with open_link(start_sim()) as link:
         link.documents.send(big, "big", progress=lambda sent, total: seen.append((sent, total)))
         assert link.documents.names() == ["big"]
         total = seen[-1][1]
-        assert total > 1 and seen == [(n, total) for n in range(1, total + 1)]
+        assert total > 1 and seen == [(n, total) for n in range(0, total + 1)]
         text = tmp_path / "notes.txt"
         text.write_text("not a job")
-        with pytest.raises(kxlib.KxError):
+        with pytest.raises(kxlib.KxError) as failure:
             link.documents.send(text, "notes")
+        assert (failure.value.function, failure.value.status) == ("KX_DownloadJobFile", kxlib.raw.KX_DOWNLOAD_NOT_A_JOB)
         assert len(link.documents) == 1
 
 
