@@ -4,6 +4,7 @@
 #include "kxlib.h"
 
 using kx::api::Guarded;
+using kx::session::Active;
 using kx::documents::FrameProgress;
 using kx::documents::VerifiedDownload;
 
@@ -25,7 +26,7 @@ KX_API uint32_t KX_CALL KX_DownloadJobFile(const char* path, const char* name, u
     if (path == nullptr || name == nullptr) return KX_DOWNLOAD_BAD_ARGUMENT;
     FrameProgress report;
     if (progress != nullptr) report = [progress, user](uint32_t sent, uint32_t total) { progress(sent, total, user); };
-    return VerifiedDownload(kx::session::Active().Link()).DownloadFile(path, name, attempts, report);
+    return VerifiedDownload(Active().Link()).DownloadFile(path, name, attempts, report);
   });
 }
 
