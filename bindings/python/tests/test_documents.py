@@ -105,6 +105,7 @@ def test_send_reports_progress_and_refuses_what_is_not_a_job(start_sim, tmp_path
         with pytest.raises(kxlib.KxError) as failure:
             link.documents.send(text, "notes")
         assert (failure.value.function, failure.value.status) == ("KX_DownloadJobFile", kxlib.raw.KX_DOWNLOAD_NOT_A_JOB)
+        assert failure.value.meaning == kxlib.raw.KX_StatusText(b"KX_DownloadJobFile", 4).decode() != "unknown status"
         assert len(link.documents) == 1
 
 
