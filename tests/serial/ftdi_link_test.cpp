@@ -187,7 +187,7 @@ TEST_F(FtdiLinkTest, ALongReplyAtTheLinesPaceArrivesWhole) {
   }
   Bytes got(piece.size());
   const std::int64_t start = clock_.NowMs();
-  ASSERT_EQ(link::ProcessLink().ReceiveExact(got), 0u);
+  ASSERT_EQ(kx::session::DefaultState().Link().ReceiveExact(got), 0u);
   EXPECT_EQ(got, piece);
   EXPECT_EQ(clock_.NowMs() - start, 780);  // done as soon as the last byte came
 }
