@@ -1,0 +1,4 @@
+# Cross build for 32-bit Windows with Debian's mingw-w64, run under Wine.
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(kx_mingw i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
