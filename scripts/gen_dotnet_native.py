@@ -100,7 +100,8 @@ class Mapper:
 
 
 def _constant(name: str, value: int) -> str:
-    kind = "int" if -2**31 <= value < 2**31 else "uint" if 0 <= value < 2**32 else "long"
+    # The header's constants are unsigned (sizes, model codes, statuses compared with uint).
+    kind = "uint" if 0 <= value < 2**32 else "ulong"
     text = f"0x{value:X}" if value >= 0x10000 else str(value)
     return f"        public const {kind} {name} = {text};"
 
