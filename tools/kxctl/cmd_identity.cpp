@@ -1,6 +1,7 @@
 // info and status: who the controller is and what it is doing.
 #include "identity.h"
 #include "failure.h"
+#include "fleet.h"
 #include "kxlib.h"
 #include "table.h"
 
@@ -10,39 +11,49 @@ namespace {
 
 constexpr std::uint16_t kBoardIdRegister = 0x2FE;
 
+// Cells of a fleet table.
+std::function<std::string(const Json&)> Text(const char* key) {
+  return [key](const Json& row) { return row[key].get<std::string>(); };
+}
+std::function<std::string(const Json&)> Axis(std::size_t index) {
+  return [index](const Json& row) { return Format("%.3f", row["axes_mm"][index].get<double>()); };
+}
+
 }  // namespace
 
 Json ReadInfo(const Session& session) {
   std::uint32_t boardWord = 0;
-  Check("KX_GetMachineParaExx", KX_GetMachineParaExx(kBoardIdRegister, &boardWord), {{1, "the register read failed"}});
+  Check("KX_GetMachineParaExx", KX_GetMachineParaExx(kBoardIdRegister, &boardWord));
   char version[KX_MAINBOARD_VERSION_SIZE] = {};
   Check("KX_GetManiboardVer", KX_GetManiboardVer(version));
   std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  Check("KX_GetSystemTime", KX_GetSystemTime(&year, &month, &day, &hour, &minute), {{1, "the clock read failed"}});
+  Check("KX_GetSystemTime", KX_GetSystemTime(&year, &month, &day, &hour, &minute));
   std::uint32_t warning = 0;
-  Check("KX_GetCardWarning", KX_GetCardWarning(&warning), {{1, "the read failed"}});
+  Check("KX_GetCardWarning", KX_GetCardWarning(&warning));
   std::uint32_t major = 0, minor = 0, patch = 0;
   Check("KX_GetLibVersion", KX_GetLibVersion(&major, &minor, &patch));
   return Json{{"peer", session.Peer()},
               {"model", session.Model()},
               {"board_id", Format("0x%04X", boardWord & 0xFFFF)},
               {"mainboard_version", version},
-              {"clock", Format("%04u-%02u-%02u %02u:%02u", year, month, day, hour, minute)},
+              // A clock never set reads month and day 0: no date to show.
+              {"clock", month == 0 || day == 0 ? std::string("not set")
+                                               : Format("%04u-%02u-%02u %02u:%02u", year, month, day, hour, minute)},
               {"warning", Format("0x%08X", warning)},
               {"library_version", Format("%u.%u.%u", major, minor, patch)}};
 }
 
 Json ReadStatus() {
   MachineStatus status{};
-  Check("KX_GetMachineStauts", KX_GetMachineStauts(&status), {{1, "the status read failed"}});
+  Check("KX_GetMachineStauts", KX_GetMachineStauts(&status));
   Json axes = Json::array();
   for (std::uint16_t axis = 1; axis <= 8; ++axis) {
     double mm = 0;
-    Check("KX_GetAxisPos", KX_GetAxisPos(axis, &mm), {{1, "the position read failed"}});
+    Check("KX_GetAxisPos", KX_GetAxisPos(axis, &mm));
     axes.push_back(mm);
   }
   RunInfo run{};
-  Check("KX_ReadRunInfo", KX_ReadRunInfo(&run), {{1, "no valid reply"}});
+  Check("KX_ReadRunInfo", KX_ReadRunInfo(&run));
   Json flags = Json::array();
   for (std::uint8_t f : run.flag) flags.push_back(f);
   return Json{{"flags",
@@ -84,12 +95,31 @@ void PrintInfo(const Json& info) {
 void AddIdentityCommands(CLI::App& app, Context& context) {
   OnRun(app.add_subcommand("info", "model, board id, mainboard version, clock and warning word"), context,
         [&context] {
+          if (context.hosts.size() > 1) {
+            const auto rows = PollFleet(context.connection, context.hosts, [](const Session& s) { return ReadInfo(s); });
+            EmitFleet(context, rows,
+                      {{"model", Text("model")},
+                       {"board id", Text("board_id")},
+                       {"mainboard version", Text("mainboard_version")},
+                       {"clock", Text("clock")},
+                       {"warning", Text("warning")}});
+            return;
+          }
           Session session(context.connection);
           const Json info = ReadInfo(session);
           Emit(context, info, [&] { PrintInfo(info); });
         });
   OnRun(app.add_subcommand("status", "status flags, the eight axis positions and the run information"), context,
         [&context] {
+          if (context.hosts.size() > 1) {
+            const auto rows = PollFleet(context.connection, context.hosts, [](const Session&) { return ReadStatus(); });
+            EmitFleet(context, rows,
+                      {{"moving", [](const Json& r) { return r["flags"]["moving"].get<unsigned>() ? "yes" : "no"; }},
+                       {"axis 1 (mm)", Axis(0)},
+                       {"axis 2 (mm)", Axis(1)},
+                       {"axis 3 (mm)", Axis(2)}});
+            return;
+          }
           Session session(context.connection);
           const Json status = ReadStatus();
           Emit(context, status, [&] { PrintStatus(status); });

@@ -9,29 +9,31 @@ namespace Kxlib
     public sealed class Job : IDisposable
     {
         readonly Link link;  // null for a job file
+        readonly Session session;
         bool ended;
 
-        Job(Link link, string path)
+        Job(Link link, Session session, string path)
         {
             this.link = link;
+            this.session = session;
             Call("KX_StrtWFile", () => Native.KX_StrtWFile(path));
         }
 
-        /// <summary>A job written into the file at `path` (created or emptied). The library
+        /// <summary>A job written into the file at `path` (created or emptied). A session
         /// composes one job at a time.</summary>
-        public static Job ToFile(string path)
+        public static Job ToFile(string path, Session session = null)
         {
             if (string.IsNullOrEmpty(path)) throw new ArgumentException("a job file needs a path");
-            return new Job(null, path);
+            return new Job(null, session ?? Session.Default, path);
         }
 
-        internal static Job ToLink(Link link) { return new Job(link, null); }
+        internal static Job ToLink(Link link) { return new Job(link, link.Session, null); }
 
         void Call(string function, Func<uint> call)
         {
             if (ended) throw new InvalidOperationException("the job has ended");
             if (link != null) link.Call(function, call);
-            else KxException.Check(function, call());
+            else KxException.Check(function, session.Run(call));
         }
 
         /// <summary>Start of processing: the first command of every job.</summary>
@@ -69,7 +71,7 @@ namespace Kxlib
             ended = true;
             // The file is closed (or the batch sent) even when composing failed half way.
             if (link != null) link.Call("KX_wSetFileEnd", () => Native.KX_wSetFileEnd(), false);
-            else Native.KX_wSetFileEnd();
+            else session.Run(() => Native.KX_wSetFileEnd());
         }
     }
 }

@@ -7,31 +7,37 @@ namespace Kxlib
     {
         /// <summary>True for a job file, false for another file; KxException when it
         /// cannot be read.</summary>
-        public static bool IsJobFile(string path)
+        public static bool IsJobFile(string path, Session session = null)
         {
-            ushort status = Native.KX_IsValidUFile(path);
+            uint status = (session ?? Session.Default).Run(() => Native.KX_IsValidUFile(path));
             if (status > 1) throw new KxException("KX_IsValidUFile", status);
             return status == 0;
         }
 
         /// <summary>Every item of a job file, in file order.</summary>
-        public static List<JobItem> Read(string path)
+        public static List<JobItem> Read(string path, Session session = null)
         {
-            KxException.Check("KX_UFile_Load", Native.KX_UFile_Load(path));
             var items = new List<JobItem>();
-            try
+            // The item list and its walk are the session's: loaded, walked and released in
+            // one selection.
+            (session ?? Session.Default).Run(() =>
             {
-                Native.KX_JobDataItem item;
-                for (ushort status = Native.KX_UFile_GetFirstData(out item); status == 0;
-                     status = Native.KX_UFile_GetNextData(out item))
+                KxException.Check("KX_UFile_Load", Native.KX_UFile_Load(path));
+                try
                 {
-                    items.Add(new JobItem(item));
+                    Native.KX_JobDataItem item;
+                    for (ushort status = Native.KX_UFile_GetFirstData(out item); status == 0;
+                         status = Native.KX_UFile_GetNextData(out item))
+                    {
+                        items.Add(new JobItem(item));
+                    }
                 }
-            }
-            finally
-            {
-                Native.KX_UFile_Release();
-            }
+                finally
+                {
+                    Native.KX_UFile_Release();
+                }
+                return 0;
+            });
             return items;
         }
     }

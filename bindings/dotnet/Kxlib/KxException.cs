@@ -16,9 +16,11 @@ namespace Kxlib
             Status = status;
         }
 
+        // "KX_Open failed with status 2: <the library's meaning of 2 for KX_Open>".
         static string Describe(string function, uint status)
         {
-            return string.Format("{0} failed with status {1}", function, status);
+            return string.Format("{0} failed with status {1}: {2}", function, status,
+                                 Native.Text(Native.KX_StatusText(function, status)));
         }
 
         /// <summary>Throws for any status but 0.</summary>

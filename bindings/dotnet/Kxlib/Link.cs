@@ -3,26 +3,30 @@ using System;
 namespace Kxlib
 {
     /// <summary>The link to one controller. Open it with OpenNetwork or OpenSerial and
-    /// dispose of it to close it. The library keeps one link (per session): a second Link
-    /// while one is open is refused.</summary>
+    /// dispose of it to close it. A session keeps one link: a second Link on a session
+    /// while one is open is refused; links on different sessions talk to different
+    /// controllers, from any threads at once.</summary>
     public sealed class Link : IDisposable
     {
         static readonly object openGate = new object();
-        static Link open;
 
+        readonly Session session;
         bool closed;
 
-        Link() { }
+        Link(Session session) { this.session = session; }
+
+        /// <summary>The session this link belongs to.</summary>
+        public Session Session { get { return session; } }
 
         /// <summary>The network link to `address` (dotted IPv4). localPort: the local port
         /// to bind (0: any free one; null: the library's standard port). stream: the stream
         /// link on or off (null: as the model sets it). modelCode: the controller model
         /// (Native.KX_MODEL_M1 ...), null keeps the configured one.</summary>
         public static Link OpenNetwork(string address, ushort? localPort = null, bool? stream = null,
-                                       uint? modelCode = null)
+                                       uint? modelCode = null, Session session = null)
         {
             if (address == null) throw new ArgumentNullException("address");
-            return Open(() =>
+            return Open(session, () =>
             {
                 if (localPort.HasValue) Native.KX_SetIPPort(1, localPort.Value);
                 else Native.KX_SetIPPort(0, 0);
@@ -34,9 +38,9 @@ namespace Kxlib
 
         /// <summary>A serial link: COM port `port` above 2, else the USB serial adapter or the
         /// FTDI device the library finds.</summary>
-        public static Link OpenSerial(ushort port = 0, uint? modelCode = null)
+        public static Link OpenSerial(ushort port = 0, uint? modelCode = null, Session session = null)
         {
-            return Open(() =>
+            return Open(session, () =>
             {
                 if (modelCode.HasValue) SetModel(modelCode.Value);
                 return Native.KX_Open(0, port, null);
@@ -48,14 +52,16 @@ namespace Kxlib
             KxException.Check("KX_SetCardType", Native.KX_SetCardType(modelCode));
         }
 
-        static Link Open(Func<uint> open)
+        static Link Open(Session session, Func<uint> open)
         {
+            session = session ?? Session.Default;
             lock (openGate)
             {
-                if (Link.open != null) throw new InvalidOperationException("a Link is already open; the library keeps one");
-                var link = new Link();
+                if (session.OpenLink != null)
+                    throw new InvalidOperationException("a Link is already open on this session; a session keeps one");
+                var link = new Link(session);
                 link.Call("KX_Open", open);
-                Link.open = link;
+                session.OpenLink = link;
                 return link;
             }
         }
@@ -67,18 +73,23 @@ namespace Kxlib
             lock (openGate)
             {
                 if (closed) return;
-                closed = true;
-                Native.KX_Close();
-                if (open == this) open = null;
+                session.Run(() => Native.KX_Close());
+                MarkClosed();
             }
         }
 
-        /// <summary>Every call of this link goes through here: the place where the link's
-        /// session is selected for the calling thread around the call.</summary>
+        /// <summary>Closed by Dispose or with its session.</summary>
+        internal void MarkClosed()
+        {
+            closed = true;
+            if (session.OpenLink == this) session.OpenLink = null;
+        }
+
+        /// <summary>Every call of this link goes through here, on the link's session.</summary>
         internal void Call(string function, Func<uint> call, bool check = true)
         {
             if (closed) throw new ObjectDisposedException("Link");
-            uint status = call();
+            uint status = session.Run(call);
             if (check) KxException.Check(function, status);
         }
 

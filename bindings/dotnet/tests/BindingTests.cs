@@ -1,6 +1,7 @@
 // The .NET binding against the native library and kxsim on loopback: every declaration
 // resolves, a link opens and reads status, jobs are composed to the controller and into a
-// file read back, and a firmware file is checked and sent with a progress callback.
+// file read back, a firmware file is checked and sent with a progress callback, and two
+// sessions drive two controllers from two threads.
 //
 // KXSIM names the kxsim program; KX_WRITE_UPDATE_FILE the program that writes update files.
 using System;
@@ -158,7 +159,9 @@ static class BindingTests
             {
                 ExpectEqual("KX_Open", refused.Function, "function");
                 ExpectEqual(2u, refused.Status, "status");
-                Expect(refused.Message.Contains("KX_Open") && refused.Message.Contains("2"), refused.Message);
+                string meaning = Native.Text(Native.KX_StatusText("KX_Open", 2));
+                Expect(meaning != null && meaning != "unknown status", "KX_Open's status 2 has a meaning: " + meaning);
+                ExpectEqual("KX_Open failed with status 2: " + meaning, refused.Message, "message");
             }
             // The refused open left nothing open: the right model opens, and only once.
             using (var link = Link.OpenNetwork(sim.Address, localPort: 0, modelCode: M3))
@@ -301,6 +304,92 @@ static class BindingTests
         }
     }
 
+    // Two sessions, two controllers, two threads at once: each link's traffic reaches its
+    // own controller only, and a default-session link works beside them.
+    static void SessionsTalkToTheirOwnControllers()
+    {
+        using (var simA = Sim.Start("--model", "M3"))
+        using (var simB = Sim.Start("--model", "M3"))
+        using (var a = new Session())
+        using (var b = new Session())
+        using (var linkA = Link.OpenNetwork(simA.Address, localPort: 0, session: a))
+        using (var linkB = Link.OpenNetwork(simB.Address, localPort: 0, session: b))
+        {
+            Expect(a.Id != 0 && b.Id != 0 && a.Id != b.Id, "two new session ids");
+            var errors = new System.Collections.Concurrent.ConcurrentQueue<string>();
+            Action<Link, uint> poll = (link, seed) =>
+            {
+                try
+                {
+                    for (uint k = 0; k < 50; ++k)
+                    {
+                        link.WriteRegister(0x321, seed + k);
+                        uint read = link.ReadRegister(0x321);
+                        if (read != seed + k) errors.Enqueue(string.Format("{0} read for {1}", read, seed + k));
+                    }
+                }
+                catch (Exception e)
+                {
+                    errors.Enqueue(e.Message);
+                }
+            };
+            var threads = new[] { new System.Threading.Thread(() => poll(linkA, 1000)),
+                                  new System.Threading.Thread(() => poll(linkB, 5000)) };
+            foreach (var t in threads) t.Start();
+            foreach (var t in threads) t.Join();
+            ExpectEqual("", string.Join("; ", errors), "register traffic on two sessions at once");
+            ExpectEqual(1049u, linkA.ReadRegister(0x321), "controller A keeps its last value");
+            ExpectEqual(5049u, linkB.ReadRegister(0x321), "controller B keeps its last value");
+
+            using (var job = linkA.StartDocument("onA"))
+            {
+                job.Start().MoveTo(0, 0).LineTo(3, 4);
+                job.End();
+            }
+            ExpectEqual(1u, linkA.DocumentCount(), "documents on A");
+            ExpectEqual(0u, linkB.DocumentCount(), "documents on B");
+
+            // The default session's own link, beside the two.
+            using (var plain = Link.OpenNetwork(simB.Address, localPort: 0))
+            {
+                ExpectEqual(5049u, plain.ReadRegister(0x321), "the default session's link");
+            }
+        }
+    }
+
+    static void ADestroyedSessionClosesItsLink()
+    {
+        using (var sim = Sim.Start("--model", "M3"))
+        {
+            var session = new Session();
+            var link = Link.OpenNetwork(sim.Address, localPort: 0, session: session);
+            link.WriteRegister(0x321, 7);
+            session.Dispose();
+            Expect(link.IsClosed, "the link closed with its session");
+            try
+            {
+                link.ReadRegister(0x321);
+                Expect(false, "a link of a destroyed session answered");
+            }
+            catch (ObjectDisposedException)
+            {
+            }
+            try
+            {
+                Job.ToFile(TempPath("late.job"), session);
+                Expect(false, "a job on a destroyed session started");
+            }
+            catch (ObjectDisposedException)
+            {
+            }
+            // This thread's calls are on the default session again.
+            uint current;
+            ExpectEqual(0u, Native.KX_SessionCurrent(out current), "KX_SessionCurrent");
+            ExpectEqual(0u, current, "the thread's session");
+            link.Dispose();
+        }
+    }
+
     static int Main()
     {
         var tests = new List<KeyValuePair<string, Action>>
@@ -311,6 +400,8 @@ static class BindingTests
             new KeyValuePair<string, Action>("ComposedJobsBecomeDocuments", ComposedJobsBecomeDocuments),
             new KeyValuePair<string, Action>("JobFilesReadBack", JobFilesReadBack),
             new KeyValuePair<string, Action>("FirmwareIsCheckedAndSentWithProgress", FirmwareIsCheckedAndSentWithProgress),
+            new KeyValuePair<string, Action>("SessionsTalkToTheirOwnControllers", SessionsTalkToTheirOwnControllers),
+            new KeyValuePair<string, Action>("ADestroyedSessionClosesItsLink", ADestroyedSessionClosesItsLink),
         };
         int passed = 0, failed = 0;
         foreach (var test in tests)
