@@ -149,6 +149,18 @@ namespace Kxlib
             return Job.ToLink(this);
         }
 
+        /// <summary>Stores the job file at `path` on the controller as the document `name` and
+        /// proves it by reading the stored copy back (KX_DownloadJobFile); a copy that differs
+        /// is deleted and sent again, up to `attempts` times. `progress` (frames acknowledged,
+        /// frames in all) follows each frame, on this thread; it must not call the library.</summary>
+        public void SendJobFile(string path, string name, uint attempts = 3, Action<uint, uint> progress = null)
+        {
+            Native.KX_TransferProgress callback = null;
+            if (progress != null) callback = (sent, total, user) => progress(sent, total);
+            Call("KX_DownloadJobFile", () => Native.KX_DownloadJobFile(path, name, attempts, callback, IntPtr.Zero));
+            GC.KeepAlive(callback);
+        }
+
         public uint DocumentCount()
         {
             return Read("KX_GetTotalDocNum", (out uint count) => Native.KX_GetTotalDocNum(out count));

@@ -390,6 +390,45 @@ static class BindingTests
         }
     }
 
+    // A job file stored as a document, proved by the library's read-back, with progress.
+    static void JobFilesAreStoredAsDocuments()
+    {
+        string path = TempPath("stored.job");
+        using (var job = Job.ToFile(path))
+        {
+            job.Start().LayerSpeed(0, 100.0).MoveTo(0, 0);
+            for (int k = 1; k <= 400; ++k) job.LineTo(k * 0.5, (k % 7) * 1.25);
+            job.End();
+        }
+        string text = TempPath("notes.txt");
+        File.WriteAllText(text, "not a job");
+        using (var sim = Sim.Start("--model", "M3"))
+        using (var link = OpenLink(sim))
+        {
+            var calls = new List<uint[]>();
+            link.SendJobFile(path, "FROMFILE", progress: (sent, total) =>
+            {
+                calls.Add(new[] { sent, total });
+                GC.Collect();
+            });
+            ExpectEqual(1u, link.DocumentCount(), "documents");
+            ExpectEqual("FROMFILE", link.DocumentName(1), "document name");
+            Expect(calls.Count > 1, "progress calls: " + calls.Count);
+            if (calls.Count > 0)
+            {
+                var last = calls[calls.Count - 1];
+                Expect(last[0] == last[1] && last[1] > 1, string.Format("last progress {0}/{1}", last[0], last[1]));
+            }
+            var refused = Throws(() => link.SendJobFile(text, "NOTAJOB"), "a text file");
+            if (refused != null)
+            {
+                ExpectEqual("KX_DownloadJobFile", refused.Function, "function");
+                ExpectEqual(Native.KX_DOWNLOAD_NOT_A_JOB, refused.Status, "status");
+            }
+            ExpectEqual(1u, link.DocumentCount(), "documents after the refusal");
+        }
+    }
+
     static int Main()
     {
         var tests = new List<KeyValuePair<string, Action>>
@@ -400,6 +439,7 @@ static class BindingTests
             new KeyValuePair<string, Action>("ComposedJobsBecomeDocuments", ComposedJobsBecomeDocuments),
             new KeyValuePair<string, Action>("JobFilesReadBack", JobFilesReadBack),
             new KeyValuePair<string, Action>("FirmwareIsCheckedAndSentWithProgress", FirmwareIsCheckedAndSentWithProgress),
+            new KeyValuePair<string, Action>("JobFilesAreStoredAsDocuments", JobFilesAreStoredAsDocuments),
             new KeyValuePair<string, Action>("SessionsTalkToTheirOwnControllers", SessionsTalkToTheirOwnControllers),
             new KeyValuePair<string, Action>("ADestroyedSessionClosesItsLink", ADestroyedSessionClosesItsLink),
         };
