@@ -39,6 +39,14 @@
  * one second for a silent controller) holds it, so a status poll on one thread waits for
  * the frame another thread is streaming on the same session, never interleaves with it.
  * Calls on different sessions run side by side.
+ *
+ * @par Late acknowledgements
+ * On the network, after a frame whose acknowledgement did not come within its second
+ * (status 1), what arrives in the next 0.5 s is drained before another frame goes out, so
+ * that the late acknowledgement cannot be taken for the next frame's: the next call may
+ * wait up to 0.5 s longer. The window that remains: an acknowledgement later still, more
+ * than 1.5 s after its frame, is taken for whichever frame then waits for one (the
+ * protocol carries no sequence number).
  */
 #ifndef KXLIB_H
 #define KXLIB_H
@@ -103,6 +111,8 @@ KX_API const char* KX_CALL KX_StatusText(const char* function, uint32_t status);
  * to the dotted IPv4 address `ip`, controller port 50200, from local port 40200 unless
  * KX_SetIPPort chose another; other modes: the network with the stored address
  * (192.168.1.100 until an address was given). An open link is closed and opened again.
+ * A serial read waits 100 ms plus its bytes' time at 19200 baud, so long replies (page
+ * data) arrive over a serial line too.
  * 0 opened; 1 missing or malformed address, transport failed, board id unreadable, or
  * (UDP) the local port is held by another socket, another process's link included: the
  * port is bound for this link alone;
@@ -138,7 +148,11 @@ KX_API uint32_t KX_CALL KX_WritePort(const uint8_t* bytes, uint32_t count);
 #define KX_WIDE_VALUE_SIZE 10
 
 /** Reads a register (DA 00). 0 with raw[#KX_REGISTER_VALUE_SIZE] filled; 1 missing buffer
- * or no valid reply. */
+ * or no valid reply. A reply whose address or value bytes have their top bit set is no
+ * valid reply (1): no packing gives such a byte. The same holds for every function that
+ * reads a packed number from the controller (registers, parameters, counters, status,
+ * positions, inputs and outputs, the clock, the document catalogue's numbers), each with
+ * its own failure status; the wide raw read checks only the address bytes. */
 KX_API uint32_t KX_CALL KX_ReadParam(uint16_t address, uint8_t* raw);
 /** As KX_ReadParam with the second read form (DA 02). */
 KX_API uint32_t KX_CALL KX_ReadParam2(uint16_t address, uint8_t* raw);
@@ -959,6 +973,43 @@ KX_API uint32_t KX_CALL KX_SessionCurrent(uint32_t* session);
  * or already destroyed id, or when called from inside a call on that session (from its
  * transfer progress callback), nothing done. */
 KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
+/** @} */
+
+/** @defgroup kx_verified_download Verified download
+ * @{ */
+
+#define KX_DOWNLOAD_STORED 0u        /**< the stored document equals the file */
+#define KX_DOWNLOAD_LINK_FAILED 1u   /**< no open link (or the session was destroyed), or a
+                                        frame or request stayed unanswered after six tries; an unfinished download is then
+                                        ended and what it stored deleted if the link allows,
+                                        else the controller may hold it open (taking later
+                                        commands as job data until a name block or an end
+                                        command comes) or keep a copy that was not proved */
+#define KX_DOWNLOAD_REFUSED 2u       /**< the controller refused the name (a full store), a
+                                        frame, or the deletion of a copy that differed; a
+                                        download it refused is ended and what it stored
+                                        deleted */
+#define KX_DOWNLOAD_UNREADABLE 3u    /**< the file cannot be opened or read; nothing sent */
+#define KX_DOWNLOAD_NOT_A_JOB 4u     /**< the file is no job: its first clear byte is not D8,
+                                        or its first end command D7 is not its last byte;
+                                        nothing sent */
+#define KX_DOWNLOAD_COPY_DIFFERED 5u /**< the stored copy differed on every attempt; each
+                                        copy that differed was deleted */
+#define KX_DOWNLOAD_BAD_ARGUMENT 6u  /**< a missing path or name, an empty name, one longer
+                                        than a frame carries, or 0 attempts; nothing sent */
+/** Library extension: stores the job file at `path` on the controller as the document
+ * `name` and proves it. The document is announced, the file's frames follow (whole
+ * commands, at most 1998 bytes each, the end command in a frame of its own), and a frame
+ * whose acknowledgement does not come is sent again. The stored document is then read
+ * back (its catalogue entry and its pages with their sums) and compared with the file byte
+ * for byte; a copy that differs is deleted and the download starts again, up to `attempts`
+ * times in all. `progress` (may be NULL) is called on the caller's thread with the frames
+ * acknowledged and the frames in all, from 0 again at each attempt; it must not call
+ * functions that talk to the controller, which would take them for job data. The read-back
+ * costs about as much again as the download; a frame or request that stays unanswered
+ * costs up to 2 s per try. Statuses: the KX_DOWNLOAD_ values. */
+KX_API uint32_t KX_CALL KX_DownloadJobFile(const char* path, const char* name, uint32_t attempts,
+                                           KX_TransferProgress progress, void* user);
 /** @} */
 
 #ifdef __cplusplus

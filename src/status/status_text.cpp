@@ -51,7 +51,8 @@ constexpr Row kRows[] = {
     {"KX_StatusText", Shared::kNone},
     // Link
     {"KX_Open", Shared::kNone, {Is(0, "opened"),
-        Is(1, "missing or malformed address, the transport failed to open, or the board id was unreadable"),
+        Is(1, "missing or malformed address, the transport failed to open, the board id was unreadable, "
+             "or the local UDP port is held by another socket"),
         Is(2, "the controller is of another model (the link was closed again)")}},
     {"KX_Close", Shared::kNone},
     {"KX_SetIPPort", Shared::kNone},
@@ -357,11 +358,20 @@ constexpr Row kRows[] = {
     {"KX_UnscrambleJobBytes", Shared::kNone, {Is(1, "a missing buffer with a count above 0")}},
     // Sessions
     {"KX_SessionCreate", Shared::kNone, {Is(1, "a missing out-pointer, the session limit reached, or out of memory "
-                                               "(nothing written)")}},
-    {"KX_SessionUse", Shared::kNone, {Is(1, "an unknown or destroyed session (the selection is unchanged)")}},
+                                              "(nothing written)")}},
+    {"KX_SessionUse", Shared::kNone, {Is(1, "an unknown or destroyed session id (the thread's selection is unchanged)")}},
     {"KX_SessionCurrent", Shared::kNone, {Is(1, "a missing out-pointer")}},
-    {"KX_SessionDestroy", Shared::kNone, {Is(1, "the default session, an unknown or already destroyed session, or a "
-                                                "call from inside a call on that session (nothing done)")}},
+    {"KX_SessionDestroy", Shared::kNone, {Is(1, "the default session, an unknown or already destroyed id, or a call "
+                                               "from inside a call on that session (nothing done)")}},
+    // Verified download
+    {"KX_DownloadJobFile", Shared::kNone, {
+        Is(1, "the link failed: no open link, or a frame or request stayed unanswered (the controller may hold "
+             "an unfinished download or a copy that was not proved)"),
+        Is(2, "the controller refused the name (a full store?), a frame or the deletion of a copy that differed"),
+        Is(3, "the file cannot be opened or read (nothing sent)"),
+        Is(4, "not a job file, or one with an end command before its last byte (nothing sent)"),
+        Is(5, "the stored copy differed from the file on every attempt (each copy deleted)"),
+        Is(6, "a missing path or name, an empty name, one longer than a frame carries, or 0 attempts (nothing sent)")}},
 };
 // clang-format on
 
