@@ -24,7 +24,10 @@ std::string Describe(const std::string& function, std::uint32_t status, const st
 }  // namespace
 
 LibraryFailure::LibraryFailure(std::string function, std::uint32_t status, std::string meaning)
-    : std::runtime_error(Describe(function, status, meaning)), function_(std::move(function)), status_(status) {}
+    : std::runtime_error(Describe(function, status, meaning)),
+      function_(std::move(function)),
+      status_(status),
+      meaning_(std::move(meaning)) {}
 
 void Check(const char* function, std::uint32_t status, Meanings meanings) {
   if (status == 0) return;

@@ -5,6 +5,9 @@
 
 #include "context.h"
 #include "failure.h"
+#ifdef KXCTL_SERVE
+#include "serve/cmd_serve.h"
+#endif
 
 namespace {
 
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
   kxctl::AddServiceCommands(app, context);
   kxctl::AddUpdateCommands(app, context);
   kxctl::AddDemoCommand(app, context);
+#ifdef KXCTL_SERVE
+  kxctl::AddServeCommand(app, context);
+#endif
 
   try {
     app.parse(argc, argv);

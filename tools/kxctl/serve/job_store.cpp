@@ -1,0 +1,169 @@
+#include "serve/job_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "failure.h"
+#include "job_items.h"
+#include "kxlib.h"
+#include "serve/access.h"
+#include "serve/api_error.h"
+#include "svg_render.h"
+
+namespace kxctl::serve {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The job file reader keeps one loaded file for the whole process.
+std::mutex readerMutex;
+
+fs::path MakePrivateFolder() {
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  if (error) throw ToolFailure("no temporary folder: " + error.message());
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const fs::path folder = base / ("kxctl-serve-" + Access::NewToken().substr(0, 16));
+    if (!fs::create_directory(folder, error)) continue;  // taken (or not creatable): another name
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error) {
+      fs::remove(folder, error);
+      break;
+    }
+    return folder;
+  }
+  throw ToolFailure("cannot make a private folder under " + base.string());
+}
+
+double Distance(PathPoint a, PathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// The distance from `p` to the segment a-b.
+double SegmentDistance(PathPoint p, PathPoint a, PathPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return Distance(p, {a.x + t * dx, a.y + t * dy});
+}
+
+void TracePath(Job& job, const std::vector<KX_JobDataItem>& items) {
+  PathPoint at;
+  job.points.push_back(at);
+  job.distance.push_back(0);
+  for (const auto& item : items) {
+    if (item.kind != kItemMove && item.kind != kItemLine) continue;
+    const PathPoint p{item.values[0], item.values[1]};
+    job.distance.push_back(job.distance.back() + Distance(at, p));
+    job.points.push_back(p);
+    at = p;
+    if (!job.any) {
+      job.min = job.max = p;
+      job.any = true;
+    }
+    job.min = {std::min(job.min.x, p.x), std::min(job.min.y, p.y)};
+    job.max = {std::max(job.max.x, p.x), std::max(job.max.y, p.y)};
+  }
+}
+
+}  // namespace
+
+Json Job::Summary() const {
+  Json summary{{"id", id},           {"name", name},   {"file_name", fileName}, {"bytes", bytes},
+               {"layers", layers},   {"lines", lines}, {"moves", moves},
+               {"preview", "/api/jobs/" + std::to_string(id) + "/preview"}};
+  if (any) summary["bounds_mm"] = {min.x, min.y, max.x, max.y};
+  return summary;
+}
+
+double Job::ProgressAt(PathPoint at, std::size_t from, std::size_t& found) const {
+  found = from;
+  if (points.size() < 2 || distance.back() <= 0) return 0;
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t i = std::max<std::size_t>(from, 1); i < points.size(); ++i) {
+    const double d = SegmentDistance(at, points[i - 1], points[i]);
+    if (d < best) {
+      best = d;
+      found = i;
+    }
+  }
+  // Along the nearest segment as far as the head's projection onto it.
+  const PathPoint a = points[found - 1], b = points[found];
+  const double along = std::min(Distance(a, at), Distance(a, b));
+  return std::clamp(100.0 * (distance[found - 1] + along) / distance.back(), 0.0, 100.0);
+}
+
+JobStore::JobStore() : folder_(MakePrivateFolder()) {}
+
+JobStore::~JobStore() {
+  std::error_code error;
+  fs::remove_all(folder_, error);
+}
+
+std::shared_ptr<const Job> JobStore::Add(const std::string& content, const std::string& fileName,
+                                         const std::string& name) {
+  auto job = std::make_shared<Job>();
+  {
+    std::lock_guard lock(mutex_);
+    job->id = nextId_++;
+  }
+  job->name = name;
+  job->fileName = fileName;
+  job->bytes = content.size();
+  job->path = folder_ / ("job-" + std::to_string(job->id) + ".u");
+  {
+    std::ofstream out(job->path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out.flush()) throw ToolFailure("cannot write " + job->path.string());
+  }
+  std::vector<KX_JobDataItem> items;
+  {
+    std::lock_guard reader(readerMutex);
+    const std::uint32_t valid = KX_IsValidUFile(job->path.string().c_str());
+    if (valid != 0) {
+      std::error_code error;
+      fs::remove(job->path, error);
+      throw ApiError(422, "not a job file (KX_IsValidUFile gave " + std::to_string(valid) + ")");
+    }
+    try {
+      items = LoadJobItems(job->path.string());
+    } catch (const LibraryFailure& failure) {
+      std::error_code error;
+      fs::remove(job->path, error);
+      throw ApiError(422, std::string("the job file cannot be read: ") + failure.what());
+    }
+  }
+  const Preview preview = RenderSvg(items);
+  job->svg = preview.svg;
+  job->layers = preview.layers;
+  job->lines = preview.lines;
+  job->moves = preview.moves;
+  TracePath(*job, items);
+  std::lock_guard lock(mutex_);
+  jobs_[job->id] = job;
+  return job;
+}
+
+std::shared_ptr<const Job> JobStore::Find(int id) const {
+  std::lock_guard lock(mutex_);
+  const auto it = jobs_.find(id);
+  return it == jobs_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const Job> JobStore::FindByName(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  for (auto it = jobs_.rbegin(); it != jobs_.rend(); ++it)
+    if (it->second->name == name) return it->second;
+  return nullptr;
+}
+
+Json JobStore::List() const {
+  std::lock_guard lock(mutex_);
+  Json list = Json::array();
+  for (const auto& [id, job] : jobs_) list.push_back(job->Summary());
+  return list;
+}
+
+}  // namespace kxctl::serve
