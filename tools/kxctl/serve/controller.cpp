@@ -21,6 +21,8 @@ constexpr auto kStillAfterJob = std::chrono::seconds(3);
 // The trail keeps a point once the head is this far from the last one.
 constexpr double kTrailStepMm = 0.05;
 constexpr std::size_t kTrailLimit = 20000;
+// How long a request waits for the link while the poller (re)opens it.
+constexpr auto kLinkWait = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -184,8 +186,10 @@ void Controller::Use(const std::function<void()>& body) {
 }
 
 void Controller::UseWaiting(const std::function<void()>& body) {
-  std::lock_guard link(linkMutex_);
-  if (!Open()) {
+  std::unique_lock link(linkMutex_, std::defer_lock);
+  if (!link.try_lock_for(kLinkWait))
+    throw ApiError(503, "controller " + std::to_string(id_) + " is busy or not answering");
+  if (!link_) {
     std::lock_guard lock(stateMutex_);
     throw ApiError(503, "controller " + std::to_string(id_) + " is not connected: " + lastError_);
   }

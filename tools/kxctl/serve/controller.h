@@ -40,10 +40,9 @@ class Controller {
   Json Trail() const;
 
   // Runs `body` with the link held (and this controller's session chosen). Throws
-  // ApiError 503 when the link is not open, 409 while a download holds it.
+  // ApiError 409 while a download holds the link, 503 when the link is not open (the
+  // poller opens it again) or stays taken too long.
   void Use(const std::function<void()>& body);
-  // As Use, holding the link however long a running download takes.
-  void UseWaiting(const std::function<void()>& body);
 
   // What the server knows of the work, for the card and the job view.
   void Started(const std::string& document, std::shared_ptr<const Job> job);
@@ -58,6 +57,7 @@ class Controller {
   bool IsFraming() const;
 
  private:
+  void UseWaiting(const std::function<void()>& body);
   void Poll();
   void PollOnce();
   bool Open();  // with linkMutex_ held
@@ -74,8 +74,8 @@ class Controller {
   mutable std::mutex stateMutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
-  Json identity_;  // model, board id, version: read once per open
-  Json live_;      // position, flags, warning: read by every poll
+  Json identity_ = Json::object();  // model, board id, version: read once per open
+  Json live_ = Json::object();      // position, flags, warning: read by every poll
   bool connected_ = false;
   std::string lastError_;
   std::chrono::steady_clock::time_point updated_{};

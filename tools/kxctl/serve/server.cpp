@@ -195,7 +195,7 @@ void Server::Routes() {
 
   auto& h = *http_;
   h.Get("/api/controllers", [this](const httplib::Request&, httplib::Response& res) {
-    SendJson(res, AllSnapshots());
+    Answer(res, [&] { SendJson(res, AllSnapshots()); });
   });
   h.Get(R"(/api/controllers/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
     Answer(res, [&] { SendJson(res, ControllerById(req.matches[1]).Snapshot()); });
