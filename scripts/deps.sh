@@ -6,18 +6,34 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkg-config python3 python3-pytest libftdi1-dev libcli11-dev nlohmann-json3-dev valgrind clang-tidy cppcheck)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 packages+=(clang libclang-rt-14-dev)
+# kxctl serve: Debian's cpp-httplib; its browser test drives Debian's chromium.
+packages+=(libcpp-httplib-dev chromium)
 # The Windows DLL and its tests: mingw-w64 (posix threads) and Wine to run them.
 packages+=(g++-mingw-w64-x86-64-posix wine wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The browser test's driver, playwright-core, pinned by tests/browser/package-lock.json;
+# Node.js and npm from Debian where the machine has none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+install_browser_driver() (
+  cd "$(dirname "$0")/../tests/browser"
+  local pinned installed
+  pinned=$(node -p 'require("./package-lock.json").packages["node_modules/playwright-core"].version')
+  installed=$(node -p 'try { require("./node_modules/playwright-core/package.json").version } catch { "" }')
+  [ "$pinned" = "$installed" ] || npm ci --no-audit --no-fund --loglevel=error
+)
+if [ ${#missing[@]} -eq 0 ]; then
+  install_browser_driver
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  install_browser_driver
 else
   echo "These packages are missing. Install them with:"
   echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"

@@ -353,11 +353,11 @@ TEST_F(ServeApi, AFailedCallNamesTheFunctionAndItsStatus) {
   Sim().SetFaults({});
 }
 
-TEST_F(ServeApi, AControllerThatDoesNotAnswerIsShownAndRefusesActions) {
-  sim::SimOptions options;
-  StartSimOnly(options);
+TEST_F(ServeApi, AControllerThatCannotBeOpenedIsShownAndRefusesActions) {
+  StartSimOnly();
+  // Refused at once, so that the link's open fails without waiting out its timeouts.
   sim::Faults faults;
-  faults.silent = true;
+  faults.refuse = -1;
   Sim().SetFaults(faults);
   ServeProcess server({"--host", Address(), "--local-port", "0"}, {"--listen", "127.0.0.1:0"});
   ASSERT_TRUE(server.Started());
