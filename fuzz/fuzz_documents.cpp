@@ -8,6 +8,7 @@
 #include "link/link.h"
 #include "support/fuzz_transport.h"
 #include "wire/model_table.h"
+#include "session/session.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& calls = Calls();
   const auto& call = calls[(data[0] & 0x3F) % calls.size()];
   const auto* model = kx::wire::FindModelByName(kModels[data[1] % 3]);
-  auto& link = kx::link::ProcessLink();
+  auto& link = kx::session::DefaultState().Link();
   link.Context().modelCode = model->modelCode;
   link.Context().boardId = model->boardId;
   link.AttachTransport(std::make_unique<kx::fuzz::FuzzTransport>(kind, data + 2, size - 2));

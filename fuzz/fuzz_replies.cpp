@@ -9,6 +9,7 @@
 #include "support/fuzz_transport.h"
 #include "support/reply_calls.h"
 #include "wire/model_table.h"
+#include "session/session.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto* model = kx::wire::FindModelByName(kModels[(data[0] / 3) % 3]);
   const auto& calls = kx::fuzz::ReplyCalls();
   const auto& call = calls[data[1] % calls.size()];
-  auto& link = kx::link::ProcessLink();
+  auto& link = kx::session::DefaultState().Link();
   link.Context().modelCode = model->modelCode;
   link.Context().boardId = model->boardId;
   link.AttachTransport(std::make_unique<kx::fuzz::FuzzTransport>(kind, data + 2, size - 2));

@@ -7,10 +7,13 @@
  * 2 the controller refused the frame; 4 a short network send. Out-values are written
  * only on success unless a function says otherwise.
  *
- * The library keeps one process-wide link and one job in composition. Calls from several
- * threads are serialised by one process-wide lock: a call that waits on the link (up to
+ * Everything the library keeps between calls (the link, the job in composition, the
+ * records, the loaded job file) belongs to a session; a thread's calls act on the session
+ * it selected with KX_SessionUse, the default session unless it selected another. Calls on
+ * one session are serialised by that session's lock: a call that waits on the link (up to
  * one second for a silent controller) holds it, so a status poll on one thread waits for
- * the frame another thread is streaming, never interleaves with it.
+ * the frame another thread is streaming on the same session, never interleaves with it.
+ * Calls on different sessions run side by side.
  */
 #ifndef KXLIB_H
 #define KXLIB_H
@@ -711,6 +714,41 @@ KX_API uint32_t KX_CALL KX_SetTransferProgress(KX_TransferProgress callback, voi
  * 0; 1 a missing buffer with a count above 0. */
 KX_API uint32_t KX_CALL KX_ScrambleJobBytes(uint8_t* bytes, uint32_t count);
 KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
+
+/* ---- Sessions: several controllers from one process ------------------------------- */
+
+/* Library extension. A session holds everything the library keeps between calls: the
+ * link (mode, transports, address, model, stream flag, local-port setting), the job in
+ * composition, the parameter records, the loaded job file and its walk, and the transfer
+ * progress callback. Every other function acts on the calling thread's session; a thread
+ * that never selects one uses the default session (id 0), which always exists, so hosts
+ * of one controller need none of these functions. Calls on one session are serialised;
+ * calls on different sessions run in parallel and never wait on each other.
+ * The selection belongs to the thread: each thread selects its session itself. */
+
+/* Statuses of the session functions. */
+#define KX_SESSION_OK 0u
+#define KX_SESSION_FAILED 1u
+/* Sessions that may exist at once besides the default session. */
+#define KX_SESSION_LIMIT 1024u
+
+/* Makes a session with the defaults of a freshly loaded library (no link open) and
+ * writes its id: never 0, never one given out before while the process lives.
+ * 0; 1 a missing out-pointer, KX_SESSION_LIMIT sessions exist, or out of memory
+ * (nothing written). */
+KX_API uint32_t KX_CALL KX_SessionCreate(uint32_t* session);
+/* From now on the calling thread's calls act on `session`; 0 selects the default session.
+ * 0; 1 an id that is unknown or destroyed (the thread's selection is then unchanged). */
+KX_API uint32_t KX_CALL KX_SessionUse(uint32_t session);
+/* The calling thread's session id (0 for the default session), also when that session
+ * has been destroyed since. 0; 1 a missing out-pointer. */
+KX_API uint32_t KX_CALL KX_SessionCurrent(uint32_t* session);
+/* Closes the session's link and frees its state. A call running on it finishes first.
+ * A thread still bound to it gets each function's failure status from every later call
+ * (nothing is sent or touched) until it selects another session. 0; 1 for 0, an unknown
+ * or already destroyed id, or when called from inside a call on that session (from its
+ * transfer progress callback), nothing done. */
+KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
 
 #ifdef __cplusplus
 }

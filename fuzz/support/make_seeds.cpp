@@ -17,6 +17,7 @@
 #include "wire/file_scramble.h"
 #include "wire/scramble.h"
 #include "wire/update_formats.h"
+#include "session/session.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void ReplySeeds() {
       sim.SetRegister(0x221, 123456);
       sim.SetRegister(0x200, 0x8001);
       Bytes seed = {k, static_cast<std::uint8_t>(c)};
-      auto& link = kx::link::ProcessLink();
+      auto& link = kx::session::DefaultState().Link();
       link.Context().modelCode = sim.Model().modelCode;
       link.Context().boardId = sim.Model().boardId;
       link.AttachTransport(std::make_unique<kx::fuzz::SimTransport>(kinds[k], sim, seed));

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/socket.h"
 #include "serial_server.h"
 #include "simulator.h"
 
@@ -22,11 +25,12 @@ void Usage() {
   std::fprintf(stderr,
                "usage: kxsim [--model M1..M9] [--bind ADDRESS] [--port N] [--no-udp] [--no-stream]\n"
                "             [--version TEXT] [--silent] [--refuse] [--drop-ack] [--reply-delay MS]\n"
-               "             [--serial]\n"
+               "             [--serial] [--count N]\n"
                "Serves a simulated controller on ADDRESS (default 127.0.0.1) and prints\n"
                "\"listening on ADDRESS:PORT\" once it is ready. With --serial it also serves\n"
                "the serial line on a pseudo-terminal and prints \"serial on PATH\" (open PATH\n"
-               "as the COM port).\n");
+               "as the COM port). --count N serves N controllers on N consecutive addresses\n"
+               "from ADDRESS on, each printing its own line.\n");
 }
 
 // A whole decimal number within [low, high]; anything else ends the program with the usage.
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
   options.bindAddress = "127.0.0.1";
   kx::sim::Faults faults;
   bool serial = false;
+  long count = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
     else if (arg == "--reply-delay")
       faults.replyDelayMs = static_cast<int>(Number("--reply-delay", value(), 0, INT_MAX));
     else if (arg == "--serial") serial = true;
+    else if (arg == "--count") count = Number("--count", value(), 1, 1024);
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -83,12 +89,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kxsim: unknown model %s (M1..M9)\n", options.model.c_str());
     return 2;
   }
-  kx::sim::Simulator sim(options);
-  sim.SetFaults(faults);
-  if (!sim.Start()) {
-    std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", options.bindAddress.c_str(), options.port);
-    return 1;
+  if (serial && count > 1) {
+    std::fprintf(stderr, "kxsim: --serial serves one controller; leave out --count\n");
+    return 2;
   }
+  const auto first = kx::platform::ParseDottedIpv4(options.bindAddress.c_str());
+  if (!first || 0xFFFFFFFFu - *first < static_cast<std::uint32_t>(count - 1)) {
+    std::fprintf(stderr, "kxsim: --bind needs a dotted address with room for %ld after it\n", count);
+    return 2;
+  }
+  std::vector<std::unique_ptr<kx::sim::Simulator>> sims;
+  for (long n = 0; n < count; ++n) {
+    kx::sim::SimOptions each = options;
+    each.bindAddress = kx::platform::FormatIpv4(*first + static_cast<std::uint32_t>(n));
+    sims.push_back(std::make_unique<kx::sim::Simulator>(each));
+    sims.back()->SetFaults(faults);
+    if (!sims.back()->Start()) {
+      std::fprintf(stderr, "kxsim: cannot serve on %s:%u\n", each.bindAddress.c_str(), options.port);
+      return 1;
+    }
+  }
+  kx::sim::Simulator& sim = *sims.front();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   kx::sim::SerialServer serialServer(sim);
@@ -96,12 +117,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kxsim: cannot open a pseudo-terminal\n");
     return 1;
   }
-  std::printf("listening on %s:%u (model %s)\n", sim.Address().c_str(), options.port, options.model.c_str());
+  for (const auto& each : sims)
+    std::printf("listening on %s:%u (model %s)\n", each->Address().c_str(), options.port, options.model.c_str());
   if (serial) std::printf("serial on %s\n", serialServer.DevicePath().c_str());
   // Whoever started us waits for these lines; if they cannot arrive, stop rather than hang it.
   if (std::fflush(stdout) != 0) return 1;
   while (!stopRequested) kx::platform::SleepMs(100);
   serialServer.Stop();
-  sim.Stop();
+  for (auto& each : sims) each->Stop();
   return 0;
 }

@@ -4,9 +4,9 @@
 #include "kxlib.h"
 #include "link/link.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::control::BoardIo;
-using kx::link::ProcessLink;
 
 namespace {
 
@@ -15,7 +15,7 @@ template <typename Read>
 uint32_t ReadWord(uint32_t* word, Read read) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (word == nullptr) return 1;
-    BoardIo io(ProcessLink());
+    BoardIo io(Active().Link());
     uint32_t value = 0;
     const uint32_t status = read(io, value);
     if (status == 0) *word = value;
@@ -36,7 +36,7 @@ KX_API uint32_t KX_CALL KX_Board_GetOutput(uint32_t* word) {
 }
 
 KX_API uint32_t KX_CALL KX_Board_Output(uint16_t line, int32_t state) {
-  return Guarded<uint32_t>(1, [&] { return BoardIo(ProcessLink()).Output(line, state); });
+  return Guarded<uint32_t>(1, [&] { return BoardIo(Active().Link()).Output(line, state); });
 }
 
 KX_API uint32_t KX_CALL KX_Ex_GetInput(uint32_t* word) {
@@ -48,7 +48,7 @@ KX_API uint32_t KX_CALL KX_Ex_GetOutput(uint32_t* word) {
 }
 
 KX_API uint32_t KX_CALL KX_Ex_Output(uint32_t first, uint32_t second) {
-  return Guarded<uint32_t>(1, [&] { return BoardIo(ProcessLink()).ExOutput(first, second); });
+  return Guarded<uint32_t>(1, [&] { return BoardIo(Active().Link()).ExOutput(first, second); });
 }
 
 KX_API uint32_t KX_CALL KX_Ex_wGetOutput(uint32_t* word) {

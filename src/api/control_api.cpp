@@ -6,11 +6,11 @@
 #include "kxlib.h"
 #include "link/link.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::control::ControllerClock;
 using kx::control::Identity;
 using kx::control::StatusReader;
-using kx::link::ProcessLink;
 
 static_assert(KX_MAINBOARD_VERSION_SIZE == kx::control::kMainboardVersionSize,
               "the header promises the host the size the library writes");
@@ -21,21 +21,21 @@ KX_API uint32_t KX_CALL KX_GetCardType(uint16_t mode, uint16_t port, const char*
   return Guarded<uint32_t>(kx::control::kNoController, [&]() -> uint32_t {
     if (model_code == nullptr) return 1;
     uint32_t code = 0;
-    const uint32_t status = Identity(ProcessLink()).GetCardType(mode, port, address, code);
+    const uint32_t status = Identity(Active().Link()).GetCardType(mode, port, address, code);
     if (status == 0) *model_code = code;
     return status;
   });
 }
 
 KX_API uint32_t KX_CALL KX_GetManiboardVer(char* text) {
-  return Guarded<uint32_t>(1, [&] { return Identity(ProcessLink()).GetMainboardVersion(text); });
+  return Guarded<uint32_t>(1, [&] { return Identity(Active().Link()).GetMainboardVersion(text); });
 }
 
 KX_API uint32_t KX_CALL KX_GetMachineStauts(MachineStatus* status) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (status == nullptr) return 1;
     kx::control::MachineStatus s;
-    if (StatusReader(ProcessLink()).GetMachineStatus(s) != 0) return 1;
+    if (StatusReader(Active().Link()).GetMachineStatus(s) != 0) return 1;
     *status = MachineStatus{s.flags[0], s.flags[1], s.flags[2], s.flags[3], s.flags[4], s.flags[5]};
     return 0;
   });
@@ -45,7 +45,7 @@ KX_API uint32_t KX_CALL KX_IsMove(uint32_t* moving) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (moving == nullptr) return 1;
     uint32_t value = 0;
-    if (StatusReader(ProcessLink()).IsMove(value) != 0) return 1;
+    if (StatusReader(Active().Link()).IsMove(value) != 0) return 1;
     *moving = value;
     return 0;
   });
@@ -55,7 +55,7 @@ KX_API uint32_t KX_CALL KX_GetAxisPos(uint16_t axis, double* position) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (position == nullptr) return 1;
     double value = 0;
-    if (StatusReader(ProcessLink()).GetAxisPosition(axis, value) != 0) return 1;
+    if (StatusReader(Active().Link()).GetAxisPosition(axis, value) != 0) return 1;
     *position = value;
     return 0;
   });
@@ -65,7 +65,7 @@ KX_API uint32_t KX_CALL KX_ReadRunInfo(RunInfo* info) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (info == nullptr) return 1;
     kx::control::RunInfo r;
-    if (StatusReader(ProcessLink()).ReadRunInfo(r) != 0) return 1;
+    if (StatusReader(Active().Link()).ReadRunInfo(r) != 0) return 1;
     RunInfo out{};
     for (std::size_t i = 0; i < r.positions.size(); ++i) out.position[i] = r.positions[i];
     for (std::size_t i = 0; i < r.flags.size(); ++i) out.flag[i] = r.flags[i];
@@ -78,7 +78,7 @@ KX_API uint32_t KX_CALL KX_GetCardWarning(uint32_t* warning) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (warning == nullptr) return 1;
     uint32_t value = 0;
-    if (StatusReader(ProcessLink()).GetWarning(value) != 0) return 1;
+    if (StatusReader(Active().Link()).GetWarning(value) != 0) return 1;
     *warning = value;
     return 0;
   });
@@ -86,7 +86,7 @@ KX_API uint32_t KX_CALL KX_GetCardWarning(uint32_t* warning) {
 
 KX_API uint32_t KX_CALL KX_SetSystemTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
                                          uint16_t minute) {
-  return Guarded<uint32_t>(1, [&] { return ControllerClock(ProcessLink()).Set(year, month, day, hour, minute); });
+  return Guarded<uint32_t>(1, [&] { return ControllerClock(Active().Link()).Set(year, month, day, hour, minute); });
 }
 
 KX_API uint32_t KX_CALL KX_GetSystemTime(uint16_t* year, uint16_t* month, uint16_t* day, uint16_t* hour,
@@ -94,7 +94,7 @@ KX_API uint32_t KX_CALL KX_GetSystemTime(uint16_t* year, uint16_t* month, uint16
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (!year || !month || !day || !hour || !minute) return 1;
     kx::wire::ClockFields f;
-    if (ControllerClock(ProcessLink()).Get(f) != 0) return 1;
+    if (ControllerClock(Active().Link()).Get(f) != 0) return 1;
     *year = f.year;
     *month = f.month;
     *day = f.day;

@@ -9,6 +9,7 @@
 #include "params/counters.h"
 #include "params/document_records.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::params::Counter;
 using kx::params::ScaledSetting;
@@ -20,7 +21,7 @@ namespace {
 template <typename Body>
 uint16_t WithCounters(Body&& body) {
   return Guarded<uint16_t>(1, [&]() -> uint16_t {
-    kx::params::LinkRegisterPort port(kx::link::ProcessLink());
+    kx::params::LinkRegisterPort port(Active().Link());
     kx::params::Counters counters(port);
     return body(counters);
   });
@@ -43,7 +44,7 @@ uint16_t GetScaled(ScaledSetting setting, double* value) {
 template <typename Body>
 uint16_t WithControllerPort(Body&& body) {
   return Guarded<uint16_t>(1, [&]() -> uint16_t {
-    kx::link::Link& link = kx::link::ProcessLink();
+    kx::link::Link& link = Active().Link();
     kx::params::LinkControllerPort port(link);
     return body(port, kx::params::ModelView{link.Context().modelCode, link.Context().boardId});
   });

@@ -13,20 +13,20 @@
 #include "documents/job_download.h"
 #include "kxlib.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::documents::DocumentCatalogue;
 using kx::documents::DocumentElements;
 using kx::documents::DocumentPages;
 using kx::documents::JobDownload;
 using kx::documents::kExchangeFailed;
-using kx::link::ProcessLink;
 using kx::wire::DocumentSub;
 
 namespace {
 
-DocumentCatalogue Catalogue() { return DocumentCatalogue(ProcessLink()); }
-DocumentElements Elements() { return DocumentElements(ProcessLink()); }
-DocumentPages Pages() { return DocumentPages(ProcessLink()); }
+DocumentCatalogue Catalogue() { return DocumentCatalogue(Active().Link()); }
+DocumentElements Elements() { return DocumentElements(Active().Link()); }
+DocumentPages Pages() { return DocumentPages(Active().Link()); }
 
 // Hands a value out only on success.
 template <typename T, typename Body>
@@ -189,12 +189,12 @@ KX_API uint32_t KX_CALL KX_ModifyFileWorkNumLmt(uint16_t index, uint32_t limit) 
 KX_API uint32_t KX_CALL KX_StrtDownFile(const char* name) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (name == nullptr) return 1;
-    return JobDownload(ProcessLink()).StrtDownFile(std::string_view(name));
+    return JobDownload(Active().Link()).StrtDownFile(std::string_view(name));
   });
 }
 
 KX_API uint32_t KX_CALL KX_DownRelateFile(void) {
-  return Guarded<uint32_t>(1, [] { return JobDownload(ProcessLink()).DownRelateFile(); });
+  return Guarded<uint32_t>(1, [] { return JobDownload(Active().Link()).DownRelateFile(); });
 }
 
 }  // extern "C"

@@ -11,9 +11,9 @@
 #include "jobfile/job_file_reader.h"
 #include "kxlib.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::jobfile::JobDataItem;
-using kx::jobfile::ProcessJobFileReader;
 
 // The host's record and the library's are the same bytes.
 static_assert(sizeof(KX_JobDataItem) == sizeof(JobDataItem));
@@ -42,19 +42,19 @@ KX_API uint16_t KX_CALL KX_IsValidUFile(const char* path) {
 KX_API uint16_t KX_CALL KX_UFile_Load(const char* path) {
   return Guarded<uint16_t>(kx::jobfile::kLoadCannotRead, [&]() -> uint16_t {
     if (path == nullptr) return kx::jobfile::kLoadCannotOpen;
-    return ProcessJobFileReader().Load(path);
+    return Active().JobFile().Load(path);
   });
 }
 
 KX_API uint16_t KX_CALL KX_UFile_Release(void) {
-  return Guarded<uint16_t>(0, [] { return ProcessJobFileReader().Release(); });
+  return Guarded<uint16_t>(0, [] { return Active().JobFile().Release(); });
 }
 
 KX_API uint16_t KX_CALL KX_UFile_GetFirstData(KX_JobDataItem* item) {
   return Guarded<uint16_t>(kx::jobfile::kNoItem, [&]() -> uint16_t {
     if (item == nullptr) return kx::jobfile::kNoItem;
     JobDataItem copy;
-    return CopyOut(ProcessJobFileReader().GetFirstData(&copy), copy, item);
+    return CopyOut(Active().JobFile().GetFirstData(&copy), copy, item);
   });
 }
 
@@ -62,7 +62,7 @@ KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item) {
   return Guarded<uint16_t>(kx::jobfile::kNoItem, [&]() -> uint16_t {
     if (item == nullptr) return kx::jobfile::kNoItem;
     JobDataItem copy;
-    return CopyOut(ProcessJobFileReader().GetNextData(&copy), copy, item);
+    return CopyOut(Active().JobFile().GetNextData(&copy), copy, item);
   });
 }
 
@@ -80,7 +80,7 @@ KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target
   return Guarded<uint16_t>(kx::jobfile::kTargetNotWritten, [&]() -> uint16_t {
     if (source == nullptr) return kx::jobfile::kSourceCannotOpen;
     if (target == nullptr) return kx::jobfile::kTargetNotWritten;
-    return ProcessJobFileReader().OudToOuE(source, target);
+    return Active().JobFile().OudToOuE(source, target);
   });
 }
 

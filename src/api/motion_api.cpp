@@ -4,15 +4,15 @@
 #include "kxlib.h"
 #include "link/link.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::control::ManualControl;
-using kx::link::ProcessLink;
 using kx::wire::ProcessCode;
 
 namespace {
 
 uint32_t SendProcess(ProcessCode code) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).Process(code); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).Process(code); });
 }
 
 }  // namespace
@@ -30,43 +30,43 @@ KX_API uint32_t KX_CALL KX_HomeB(void) { return SendProcess(ProcessCode::kHomeB)
 KX_API uint32_t KX_CALL KX_FocusZ(void) { return SendProcess(ProcessCode::kFocusZ); }
 
 KX_API uint32_t KX_CALL KX_KeyDown(uint16_t key) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).KeyDown(key); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).KeyDown(key); });
 }
 
 KX_API uint32_t KX_CALL KX_KeyUp(uint16_t key) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).KeyUp(key); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).KeyUp(key); });
 }
 
 KX_API uint32_t KX_CALL KX_SetRing(uint16_t value) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).SetRing(value); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).SetRing(value); });
 }
 
 KX_API uint32_t KX_CALL KX_SetEngVel(double speed) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).SetEngraveSpeed(speed); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).SetEngraveSpeed(speed); });
 }
 
 KX_API uint32_t KX_CALL KX_ExSetMinPower(double laser1, double laser2, int32_t second_laser) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).SetMinPower(laser1, laser2, second_laser); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).SetMinPower(laser1, laser2, second_laser); });
 }
 
 KX_API uint32_t KX_CALL KX_ExSetMaxPower(double laser1, double laser2, int32_t second_laser) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).SetMaxPower(laser1, laser2, second_laser); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).SetMaxPower(laser1, laser2, second_laser); });
 }
 
 KX_API uint32_t KX_CALL KX_AxisMove(uint16_t axis, double position, double second, uint8_t mode) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).AxisMove(axis, position, second, mode); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).AxisMove(axis, position, second, mode); });
 }
 
 KX_API uint32_t KX_CALL KX_AxisMoveEx(uint16_t axis, double position, uint8_t mode) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).AxisMoveEx(axis, position, mode); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).AxisMoveEx(axis, position, mode); });
 }
 
 KX_API uint32_t KX_CALL KX_AxisMoveXY(double x, double y, uint8_t mode) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).AxisMoveXY(x, y, mode); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).AxisMoveXY(x, y, mode); });
 }
 
 KX_API uint32_t KX_CALL KX_SendTextToHMI(const uint8_t* text, uint16_t length) {
-  return Guarded<uint32_t>(1, [&] { return ManualControl(ProcessLink()).SendTextToHmi(text, length); });
+  return Guarded<uint32_t>(1, [&] { return ManualControl(Active().Link()).SendTextToHmi(text, length); });
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "params/live_access.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::params::kExchangeFailed;
 using kx::params::kNotAccepted;
@@ -15,8 +16,8 @@ namespace {
 template <typename Body>
 uint16_t WithLive(uint16_t onFailure, Body&& body) {
   return Guarded<uint16_t>(onFailure, [&]() -> uint16_t {
-    kx::params::LinkRegisterPort port(kx::link::ProcessLink());
-    kx::params::LiveAccess live(port, kx::params::ProcessParameters());
+    kx::params::LinkRegisterPort port(Active().Link());
+    kx::params::LiveAccess live(port, Active().Parameters());
     return body(live);
   });
 }

@@ -9,14 +9,14 @@
 #include "params/para_records.h"
 #include "params/transfer.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
 using kx::params::LinkRegisterPort;
-using kx::params::ProcessParameters;
 using kx::params::Record;
 
 namespace {
 
-LinkRegisterPort ProcessPort() { return LinkRegisterPort(kx::link::ProcessLink()); }
+LinkRegisterPort ProcessPort() { return LinkRegisterPort(Active().Link()); }
 
 }  // namespace
 
@@ -75,40 +75,40 @@ KX_API uint16_t KX_CALL KX_HMIUnlock(void) {
 KX_API uint16_t KX_CALL KX_UploadUserPara(void) {
   return Guarded<uint16_t>(kx::params::kFirstStepFailed, [] {
     auto port = ProcessPort();
-    return kx::params::Upload(port, ProcessParameters(), Record::kUser);
+    return kx::params::Upload(port, Active().Parameters(), Record::kUser);
   });
 }
 
 KX_API uint16_t KX_CALL KX_DownloadUserPara(void) {
   return Guarded<uint16_t>(kx::params::kFirstStepFailed, [] {
     auto port = ProcessPort();
-    return kx::params::Download(port, ProcessParameters(), Record::kUser);
+    return kx::params::Download(port, Active().Parameters(), Record::kUser);
   });
 }
 
 KX_API uint16_t KX_CALL KX_UploadVendorPara(void) {
   return Guarded<uint16_t>(kx::params::kFirstStepFailed, [] {
     auto port = ProcessPort();
-    return kx::params::Upload(port, ProcessParameters(), Record::kVendor);
+    return kx::params::Upload(port, Active().Parameters(), Record::kVendor);
   });
 }
 
 KX_API uint16_t KX_CALL KX_DownloadVendorPara(void) {
   return Guarded<uint16_t>(kx::params::kFirstStepFailed, [] {
     auto port = ProcessPort();
-    return kx::params::Download(port, ProcessParameters(), Record::kVendor);
+    return kx::params::Download(port, Active().Parameters(), Record::kVendor);
   });
 }
 
 KX_API uint16_t KX_CALL KX_GetMachinePara(int32_t id, double* value) {
   return Guarded<uint16_t>(kx::params::kNotAccepted, [&]() -> uint16_t {
     if (value == nullptr) return kx::params::kNotAccepted;
-    return ProcessParameters().Get(id, *value);
+    return Active().Parameters().Get(id, *value);
   });
 }
 
 KX_API uint16_t KX_CALL KX_SetMachinePara(int32_t id, double value) {
-  return Guarded<uint16_t>(kx::params::kNotAccepted, [&] { return ProcessParameters().Set(id, value); });
+  return Guarded<uint16_t>(kx::params::kNotAccepted, [&] { return Active().Parameters().Set(id, value); });
 }
 
 }  // extern "C"

@@ -5,8 +5,8 @@
 #include "kxlib.h"
 #include "link/register_access.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
-using kx::link::ProcessLink;
 using kx::link::RawValue;
 using kx::link::RegisterAccess;
 using kx::link::WideValue;
@@ -17,7 +17,7 @@ namespace {
 uint32_t ReadRawInto(RegisterOp op, uint16_t address, uint8_t* out) {
   if (out == nullptr) return 1;
   RawValue raw{};
-  if (RegisterAccess(ProcessLink()).ReadRaw(op, address, raw) != 0) return 1;
+  if (RegisterAccess(Active().Link()).ReadRaw(op, address, raw) != 0) return 1;
   std::copy(raw.begin(), raw.end(), out);
   return 0;
 }
@@ -38,7 +38,7 @@ KX_API uint32_t KX_CALL KX_ReadParam_New(uint16_t address, uint8_t* wide) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (wide == nullptr) return 1;
     WideValue value{};
-    if (RegisterAccess(ProcessLink()).ReadWide(address, value) != 0) return 1;
+    if (RegisterAccess(Active().Link()).ReadWide(address, value) != 0) return 1;
     std::copy(value.begin(), value.end(), wide);
     return 0;
   });
@@ -49,7 +49,7 @@ KX_API uint32_t KX_CALL KX_WriteParam(uint16_t address, const uint8_t* raw) {
     if (raw == nullptr) return 1;
     RawValue value{};
     std::copy_n(raw, value.size(), value.begin());
-    return RegisterAccess(ProcessLink()).WriteRaw(address, value);
+    return RegisterAccess(Active().Link()).WriteRaw(address, value);
   });
 }
 
@@ -58,7 +58,7 @@ KX_API uint32_t KX_CALL KX_WriteParam_New(uint16_t address, const uint8_t* wide)
     if (wide == nullptr) return 1;
     WideValue value{};
     std::copy_n(wide, value.size(), value.begin());
-    return RegisterAccess(ProcessLink()).WriteWide(address, value);
+    return RegisterAccess(Active().Link()).WriteWide(address, value);
   });
 }
 

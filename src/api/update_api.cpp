@@ -7,8 +7,8 @@
 #include "update/update_file.h"
 #include "update/updater.h"
 
+using kx::session::Active;
 using kx::api::Guarded;
-using kx::update::ProcessUpdater;
 
 namespace {
 
@@ -29,7 +29,7 @@ KX_API uint16_t KX_CALL KX_IsValidUPDFile(const char* path) {
 KX_API uint16_t KX_CALL KX_CheckUPDRight(const char* path) {
   return Guarded<uint16_t>(1, [&]() -> uint16_t {
     if (!HasPath(path)) return 1;
-    return ProcessUpdater().CheckUpdRight(path);
+    return Active().Updater().CheckUpdRight(path);
   });
 }
 
@@ -51,23 +51,23 @@ KX_API uint16_t KX_CALL KX_SaveUPDFile(uint16_t size_class, const char* raw_path
 KX_API uint16_t KX_CALL KX_Upgrade(const char* path) {
   return Guarded<uint16_t>(1, [&]() -> uint16_t {
     if (!HasPath(path)) return 1;
-    return ProcessUpdater().Upgrade(path);
+    return Active().Updater().Upgrade(path);
   });
 }
 
 KX_API uint16_t KX_CALL KX_UpgradFontFile(const char* path) {
   return Guarded<uint16_t>(2, [&]() -> uint16_t {
     if (!HasPath(path)) return 2;
-    return ProcessUpdater().UpgradeFont(path);
+    return Active().Updater().UpgradeFont(path);
   });
 }
 
 KX_API uint32_t KX_CALL KX_SetTransferProgress(KX_TransferProgress callback, void* user) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (callback == nullptr) {
-      ProcessUpdater().SetProgress({});
+      Active().Updater().SetProgress({});
     } else {
-      ProcessUpdater().SetProgress(
+      Active().Updater().SetProgress(
           [callback, user](std::uint32_t sent, std::uint32_t total) { callback(sent, total, user); });
     }
     return 0;

@@ -63,9 +63,4 @@ std::uint16_t JobFileReader::OudToOuE(const std::string& source, const std::stri
   return ConvertJobFile(source, target, [this] { list_.Clear(); });
 }
 
-JobFileReader& ProcessJobFileReader() {
-  static JobFileReader reader;
-  return reader;
-}
-
 }  // namespace kx::jobfile

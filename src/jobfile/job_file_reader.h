@@ -40,7 +40,4 @@ class JobFileReader {
   JobItemParser parser_;
 };
 
-// The reader behind the C interface.
-JobFileReader& ProcessJobFileReader();
-
 }  // namespace kx::jobfile

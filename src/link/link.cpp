@@ -246,21 +246,4 @@ std::uint32_t Link::ReadChunked(std::span<std::uint8_t> buffer) {
   return 0;
 }
 
-Link& ProcessLink() {
-  // Started with the library and stopped at unload, as the socket library requires.
-  struct Holder {
-    Holder() {
-      platform::StartSocketLibrary();
-      link.SetSerialOpener(std::make_unique<PlatformSerialOpener>());
-    }
-    ~Holder() {
-      link.CloseLink();
-      platform::StopSocketLibrary();
-    }
-    Link link;
-  };
-  static Holder holder;
-  return holder.link;
-}
-
 }  // namespace kx::link

@@ -1,4 +1,4 @@
-// The process-wide connection to the controller: its record, its transports and the
+// The connection to one controller: its record, its transports and the
 // frame codec with the reply readers.
 #pragma once
 
@@ -118,8 +118,5 @@ class Link {
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<SerialOpener> serialOpener_;
 };
-
-// The library's one link, for the exported functions.
-Link& ProcessLink();
 
 }  // namespace kx::link

@@ -124,9 +124,4 @@ std::uint16_t ParameterRecords::Set(std::int32_t id, double value) {
   return 0;
 }
 
-ParameterRecords& ProcessParameters() {
-  static ParameterRecords records;
-  return records;
-}
-
 }  // namespace kx::params

@@ -71,7 +71,4 @@ class ParameterRecords {
   std::uint16_t Set(std::int32_t id, double value);
 };
 
-// The library's records, with their defaults from load.
-ParameterRecords& ProcessParameters();
-
 }  // namespace kx::params

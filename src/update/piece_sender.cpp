@@ -15,8 +15,9 @@ class SleepingPauser final : public Pauser {
 }  // namespace
 
 Pauser& SystemPauser() {
-  static SleepingPauser pauser;
-  return pauser;
+  // Never destroyed, as the clock: a transfer may still run on another thread at exit.
+  static Pauser* const pauser = new SleepingPauser;
+  return *pauser;
 }
 
 std::uint32_t SendInPieces(std::span<const std::uint8_t> image, const PieceSchedule& schedule,

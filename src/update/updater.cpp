@@ -44,9 +44,4 @@ std::uint16_t Updater::CheckUpdRight(const std::string& path) {
   return update::CheckUpdRight(path, known);
 }
 
-Updater& ProcessUpdater() {
-  static Updater updater(link::ProcessLink());
-  return updater;
-}
-
 }  // namespace kx::update

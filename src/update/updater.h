@@ -31,7 +31,4 @@ class Updater {
   ProgressSink progress_;
 };
 
-// The library's one updater, on the process-wide link.
-Updater& ProcessUpdater();
-
 }  // namespace kx::update

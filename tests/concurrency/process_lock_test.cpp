@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/guard.h"
+#include "api/reentrant_lock.h"
 
 namespace kx::api {
 namespace {

@@ -11,6 +11,7 @@
 #include "wire/model_table.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
+#include "session/session.h"
 
 namespace kx::test {
 namespace {
@@ -243,7 +244,7 @@ TEST_F(LinkOpen, StreamModelsSwitchTheLinkAndOthersSwitchItBack) {
 }
 
 TEST(CardType, EachCodeOfTheTableSetsModelBoardIdAndStreamLinkAndOthersChangeNothing) {
-  auto& ctx = kx::link::ProcessLink().Context();
+  auto& ctx = kx::session::DefaultState().Link().Context();
   for (const auto& m : wire::kModels) {
     SCOPED_TRACE(m.name);
     ctx.streamLink = m.streamLink ? 0 : 1;  // the opposite, so that the setting shows
@@ -273,7 +274,7 @@ TEST_F(LinkOpen, UdpPayloadsAboveTheFrameBufferAreRefusedUnsent) {
 
 TEST_F(LinkOpen, FixedLocalPortSetting) {
   ASSERT_EQ(StartSim(), 0u);
-  auto& ctx = kx::link::ProcessLink().Context();
+  auto& ctx = kx::session::DefaultState().Link().Context();
   KX_SetIPPort(0, 1234);
   EXPECT_EQ(ctx.BoundLocalPort(), 40200);
   KX_SetIPPort(1, 1234);

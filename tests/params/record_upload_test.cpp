@@ -6,6 +6,7 @@
 #include "params/para_records.h"
 #include "register_frames.h"
 #include "support/sim_session.h"
+#include "session/session.h"
 
 namespace kx::params::test {
 namespace {
@@ -34,7 +35,7 @@ class RecordUpload : public kx::test::SimSession {
     }
   }
   static double Hidden(Record record, std::int32_t id) {
-    return *ProcessParameters().Of(record).HeldById(id);
+    return *kx::session::DefaultState().Parameters().Of(record).HeldById(id);
   }
 };
 

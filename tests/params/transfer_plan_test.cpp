@@ -3,6 +3,7 @@
 
 #include "fake_port.h"
 #include "params/transfer.h"
+#include "session/session.h"
 
 namespace kx::params {
 namespace {
@@ -45,7 +46,7 @@ TEST(TransferOnFakePort, RecordsOfTheirOwnFillWithoutTouchingTheLibrarys) {
   EXPECT_EQ(v, 5.0);
   ASSERT_EQ(mine.Get(0x1516, v), 0);
   EXPECT_EQ(v, 1.0);
-  ASSERT_EQ(ProcessParameters().Get(0x1000, v), 0);
+  ASSERT_EQ(kx::session::DefaultState().Parameters().Get(0x1000, v), 0);
   EXPECT_EQ(v, 200.0);
 }
 

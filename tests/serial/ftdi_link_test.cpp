@@ -11,6 +11,7 @@
 #include "support/sim_session.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
+#include "session/session.h"
 
 namespace kx::test {
 namespace {
@@ -31,7 +32,7 @@ class FtdiLinkTest : public ::testing::Test {
       state_->calls.push_back("sleep " + std::to_string(ms));
       clock_.Advance(ms);
     };
-    link::ProcessLink().SetSerialOpener(std::make_unique<link::PlatformSerialOpener>(std::move(system)));
+    kx::session::DefaultState().Link().SetSerialOpener(std::make_unique<link::PlatformSerialOpener>(std::move(system)));
   }
   void TearDown() override { KX_Close(); }
 
@@ -54,7 +55,7 @@ class FtdiLinkTest : public ::testing::Test {
 
 TEST_F(FtdiLinkTest, OpenConfiguresTheDeviceInOrder) {
   ASSERT_EQ(KX_Open(0, 0, nullptr), 0u);
-  EXPECT_EQ(link::ProcessLink().Context().comPath, "");
+  EXPECT_EQ(kx::session::DefaultState().Link().Context().comPath, "");
   const Calls expected = {"open 0 0403 6001", "reset",      "sleep 100", "line 8 0 0",
                           "transfer 1024 1204", "timeouts 100 1000", "baud 19200", "purge 3",
                           "dtr",              "rts",        "sleep 100", "latency 100",
@@ -73,7 +74,7 @@ TEST_F(FtdiLinkTest, FailedResetClosesTheDevice) {
   state_->resetResult = -1;
   EXPECT_EQ(KX_Open(0, 0, nullptr), 1u);
   EXPECT_EQ(state_->calls, (Calls{"open 0 0403 6001", "reset", "close"}));
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 }
 
 TEST_F(FtdiLinkTest, SettingsTheDeviceRefusesDoNotStopTheOpen) {
@@ -169,7 +170,7 @@ TEST_F(FtdiLinkTest, TextReplyIsOneReadOfTheWholeBuffer) {
   // The mainboard version comes back as text of no fixed length: the read takes what
   // came within the window.
   std::string text;
-  ASSERT_EQ(link::RegisterAccess(link::ProcessLink()).ReadRegisterText(wire::kRegMainboardVersion, text), 0u);
+  ASSERT_EQ(link::RegisterAccess(kx::session::DefaultState().Link()).ReadRegisterText(wire::kRegMainboardVersion, text), 0u);
   EXPECT_NE(text.find("KX-SIM"), std::string::npos);
 }
 

@@ -16,6 +16,7 @@
 #include "serial_server.h"
 #include "simulator.h"
 #include "support/sim_session.h"
+#include "session/session.h"
 
 namespace kx::test {
 
@@ -39,7 +40,7 @@ class SerialLinkTest : public ::testing::Test {
     return system;
   }
   void Install(link::SerialSystem system) {
-    link::ProcessLink().SetSerialOpener(std::make_unique<link::PlatformSerialOpener>(std::move(system)));
+    kx::session::DefaultState().Link().SetSerialOpener(std::make_unique<link::PlatformSerialOpener>(std::move(system)));
   }
   // Opens COM port 3, i.e. the simulator's line.
   void OpenLine() {

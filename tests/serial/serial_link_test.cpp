@@ -10,6 +10,7 @@
 #include "serial_fixture.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
+#include "session/session.h"
 
 namespace kx::test {
 namespace {
@@ -27,8 +28,8 @@ TEST_F(SerialLinkTest, ComPortNumbersAboveTwoOpenThatPortClampedTo256) {
     Install(System());
     EXPECT_EQ(KX_Open(0, c.given, nullptr), 0u);
     EXPECT_EQ(requested_, std::vector<unsigned>{c.opened});
-    EXPECT_EQ(link::ProcessLink().Context().portNumber, c.opened);
-    EXPECT_EQ(link::ProcessLink().Context().comPath, server_.DevicePath());
+    EXPECT_EQ(kx::session::DefaultState().Link().Context().portNumber, c.opened);
+    EXPECT_EQ(kx::session::DefaultState().Link().Context().comPath, server_.DevicePath());
     EXPECT_EQ(KX_Close(), 0u);
   }
 }
@@ -57,7 +58,7 @@ TEST_F(SerialLinkTest, RegisterReadsAndWrites) {
   // The stream models' read is answered with its header reversed on a serial line.
   sim_.SetRegister(0x7D0, 4242);
   std::uint32_t value = 0;
-  ASSERT_EQ(link::RegisterAccess(link::ProcessLink()).ReadRegisterExtended(0x7D0, value), 0u);
+  ASSERT_EQ(link::RegisterAccess(kx::session::DefaultState().Link()).ReadRegisterExtended(0x7D0, value), 0u);
   EXPECT_EQ(value, 4242u);
 }
 
@@ -133,14 +134,14 @@ TEST_F(SerialLinkTest, SilentControllerFailsTheOpen) {
   faults.silent = true;
   sim_.SetFaults(faults);
   EXPECT_EQ(KX_Open(0, 3, nullptr), 1u);
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 }
 
 TEST_F(SerialLinkTest, AnotherModelIsRefusedAndTheLineClosed) {
   Install(System());
   sim_.SetModel(*wire::FindModelByName("M1"));
   EXPECT_EQ(KX_Open(0, 3, nullptr), 2u);
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 }
 
 TEST_F(SerialLinkTest, MissingComPortFailsTheOpen) {
@@ -148,7 +149,7 @@ TEST_F(SerialLinkTest, MissingComPortFailsTheOpen) {
   system.comPortPath = [this](unsigned) { return empty_.File("ttyS9"); };
   Install(std::move(system));
   EXPECT_EQ(KX_Open(0, 10, nullptr), 1u);
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 }
 
 // A sysfs tree with the adapter on ttyACM0, whose /dev node is the simulator's line.
@@ -175,7 +176,7 @@ TEST_F(SerialLinkTest, PortsUpToTwoOpenTheAdapterTheSearchFinds) {
     SCOPED_TRACE(port);
     Install(system);
     ASSERT_EQ(KX_Open(0, port, nullptr), 0u);
-    EXPECT_EQ(link::ProcessLink().Context().comPath, tree.File("dev") + "/ttyACM0");
+    EXPECT_EQ(kx::session::DefaultState().Link().Context().comPath, tree.File("dev") + "/ttyACM0");
     EXPECT_TRUE(requested_.empty());
     std::uint8_t raw[5] = {};
     EXPECT_EQ(KX_ReadParam(0x10, raw), 0u);
@@ -186,7 +187,7 @@ TEST_F(SerialLinkTest, PortsUpToTwoOpenTheAdapterTheSearchFinds) {
 TEST_F(SerialLinkTest, NoAdapterAndNoUsbDeviceFailsTheOpen) {
   Install(System());  // no driver library at all
   EXPECT_EQ(KX_Open(0, 0, nullptr), 1u);
-  EXPECT_EQ(link::ProcessLink().Context().comPath, "");
+  EXPECT_EQ(kx::session::DefaultState().Link().Context().comPath, "");
 
   auto state = std::make_shared<sim::FakeFtdiState>();
   state->present = false;  // the driver is there, the device is not
@@ -195,23 +196,23 @@ TEST_F(SerialLinkTest, NoAdapterAndNoUsbDeviceFailsTheOpen) {
   Install(std::move(system));
   EXPECT_EQ(KX_Open(0, 2, nullptr), 1u);
   EXPECT_EQ(state->calls, std::vector<std::string>{"open 0 0403 6001"});
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 
   // The system's own driver library, where it is installed, finds no device here either.
   auto real = System();
   real.loadFtdiDriver = platform::LoadFtdiDriver;
   Install(std::move(real));
   EXPECT_EQ(KX_Open(0, 0, nullptr), 1u);
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 }
 
 TEST_F(SerialLinkTest, ANetworkOpenWithoutAddressLeavesTheLineOpenButSelectsTheNetwork) {
   OpenLine();
   const auto before = sim_.Frames().size();
   EXPECT_EQ(KX_Open(1, 7, nullptr), 1u);
-  EXPECT_TRUE(link::ProcessLink().IsOpen());
-  EXPECT_EQ(link::ProcessLink().Context().mode, 1u);
-  EXPECT_EQ(link::ProcessLink().Context().portNumber, 7u);
+  EXPECT_TRUE(kx::session::DefaultState().Link().IsOpen());
+  EXPECT_EQ(kx::session::DefaultState().Link().Context().mode, 1u);
+  EXPECT_EQ(kx::session::DefaultState().Link().Context().portNumber, 7u);
   // The mode now names the network, which has no socket: nothing goes down the line.
   const std::uint8_t raw[5] = {0, 0, 0, 0, 1};
   EXPECT_EQ(KX_WriteParam(0x10, raw), 1u);
@@ -243,9 +244,9 @@ namespace {
 // Without any test seam: the library's own link opens COM ports by the system's names.
 TEST(SerialProcessLink, ModeZeroUsesTheSystemsComPortNames) {
   EXPECT_EQ(KX_Open(0, 300, nullptr), 1u);  // no controller on the last serial port
-  EXPECT_EQ(link::ProcessLink().Context().portNumber, 256u);
-  EXPECT_EQ(link::ProcessLink().Context().comPath, "/dev/ttyS255");
-  EXPECT_FALSE(link::ProcessLink().IsOpen());
+  EXPECT_EQ(kx::session::DefaultState().Link().Context().portNumber, 256u);
+  EXPECT_EQ(kx::session::DefaultState().Link().Context().comPath, "/dev/ttyS255");
+  EXPECT_FALSE(kx::session::DefaultState().Link().IsOpen());
 }
 
 }  // namespace

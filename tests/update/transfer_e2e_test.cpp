@@ -10,6 +10,7 @@
 #include "update/transfer_image.h"
 #include "update_fixtures.h"
 #include "wire/scramble.h"
+#include "session/session.h"
 
 namespace kx::test {
 namespace {
@@ -129,7 +130,7 @@ TEST_F(TransferUdpTest, ImageWithABadSumIsRefusedAtItsLastPiece) {
   wire::LinkScramble(image);
   NoPause noPause;
   const update::PieceSink sink = [](std::span<const std::uint8_t> piece) {
-    return link::ProcessLink().SendFrame(piece);
+    return kx::session::DefaultState().Link().SendFrame(piece);
   };
   EXPECT_EQ(update::SendInPieces(image, update::kFirmwareSchedule, sink, noPause), 1u);
   const auto images = Family().Images();

@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "platform/ftdi_device.h"
 #include "platform/serial_port.h"
+#include "session/session.h"
 
 namespace kx::test {
 namespace {
@@ -24,7 +25,7 @@ TEST(ComPortPath, IsTheDeviceNamespaceForm) {
 class SerialOpenTest : public ::testing::Test {
  protected:
   void TearDown() override { KX_Close(); }
-  link::LinkContext& Context() { return link::ProcessLink().Context(); }
+  link::LinkContext& Context() { return kx::session::DefaultState().Link().Context(); }
 };
 
 // A port number above 256 is clamped and opened by the path formed from the clamped

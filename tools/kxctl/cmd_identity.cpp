@@ -1,6 +1,7 @@
 // info and status: who the controller is and what it is doing.
 #include "identity.h"
 #include "failure.h"
+#include "fleet.h"
 #include "kxlib.h"
 #include "table.h"
 
@@ -9,6 +10,14 @@ namespace kxctl {
 namespace {
 
 constexpr std::uint16_t kBoardIdRegister = 0x2FE;
+
+// Cells of a fleet table.
+std::function<std::string(const Json&)> Text(const char* key) {
+  return [key](const Json& row) { return row[key].get<std::string>(); };
+}
+std::function<std::string(const Json&)> Axis(std::size_t index) {
+  return [index](const Json& row) { return Format("%.3f", row["axes_mm"][index].get<double>()); };
+}
 
 }  // namespace
 
@@ -84,12 +93,31 @@ void PrintInfo(const Json& info) {
 void AddIdentityCommands(CLI::App& app, Context& context) {
   OnRun(app.add_subcommand("info", "model, board id, mainboard version, clock and warning word"), context,
         [&context] {
+          if (context.hosts.size() > 1) {
+            const auto rows = PollFleet(context.connection, context.hosts, [](const Session& s) { return ReadInfo(s); });
+            EmitFleet(context, rows,
+                      {{"model", Text("model")},
+                       {"board id", Text("board_id")},
+                       {"mainboard version", Text("mainboard_version")},
+                       {"clock", Text("clock")},
+                       {"warning", Text("warning")}});
+            return;
+          }
           Session session(context.connection);
           const Json info = ReadInfo(session);
           Emit(context, info, [&] { PrintInfo(info); });
         });
   OnRun(app.add_subcommand("status", "status flags, the eight axis positions and the run information"), context,
         [&context] {
+          if (context.hosts.size() > 1) {
+            const auto rows = PollFleet(context.connection, context.hosts, [](const Session&) { return ReadStatus(); });
+            EmitFleet(context, rows,
+                      {{"moving", [](const Json& r) { return r["flags"]["moving"].get<unsigned>() ? "yes" : "no"; }},
+                       {"axis 1 (mm)", Axis(0)},
+                       {"axis 2 (mm)", Axis(1)},
+                       {"axis 3 (mm)", Axis(2)}});
+            return;
+          }
           Session session(context.connection);
           const Json status = ReadStatus();
           Emit(context, status, [&] { PrintStatus(status); });

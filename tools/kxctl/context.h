@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +17,8 @@ using Json = nlohmann::ordered_json;
 
 struct Context {
   ConnectionOptions connection;
+  // Every --host given; two or more make status and info poll them all.
+  std::vector<std::string> hosts;
   bool json = false;
   // Set by the subcommand that was chosen; run once the whole command line is parsed.
   std::function<void()> action;

@@ -5,6 +5,7 @@
 
 #include "context.h"
 #include "failure.h"
+#include "fleet.h"
 #ifdef KXCTL_SERVE
 #include "serve/cmd_serve.h"
 #endif
@@ -16,7 +17,9 @@ std::string serialText;
 
 void AddConnectionOptions(CLI::App& app, kxctl::Context& context) {
   auto& c = context.connection;
-  app.add_option("--host", c.host, "controller address (UDP unless --tcp)")->capture_default_str();
+  app.add_option("--host", context.hosts,
+                 "controller address (UDP unless --tcp); repeated, status and info read every one at once")
+      ->default_str(c.host);
   app.add_flag("--tcp", c.tcp, "use the stream link");
   app.add_option("--serial", serialText, "serial port number (none: find the USB serial adapter)")->expected(0, 1);
   app.add_flag_callback("--usb", [&c] { c.usb = true; }, "the USB adapter");
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
       "2 a usage error. Examples:\n"
       "  kxctl --sim info\n"
       "  kxctl --host 192.168.1.100 --model auto --json status\n"
+      "  kxctl --host 192.168.1.100 --host 192.168.1.101 status\n"
       "  kxctl job send part.u --name PART1\n"
       "  kxctl demo --out ./kxctl-demo");
   app.fallthrough();
@@ -70,6 +74,11 @@ int main(int argc, char** argv) {
         }
       }
     }
+    if (!context.hosts.empty()) context.connection.host = context.hosts.front();
+    if (context.hosts.size() > 1 && !app.got_subcommand("status") && !app.got_subcommand("info") &&
+        !app.got_subcommand("serve"))
+      throw kxctl::UsageError("only status, info and serve take several --host");
+    kxctl::ValidateFleet(context.connection, context.hosts);
     kxctl::ValidateConnection(context.connection);
     if (context.action) context.action();
     return 0;

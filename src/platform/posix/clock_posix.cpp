@@ -18,8 +18,10 @@ class MonotonicClock final : public Clock {
 }  // namespace
 
 const Clock& SystemClock() {
-  static const MonotonicClock clock;
-  return clock;
+  // Never destroyed: a thread still waiting on a deadline at exit would call a destroyed
+  // object.
+  static const Clock* const clock = new MonotonicClock;
+  return *clock;
 }
 
 void SleepMs(std::int64_t ms) {

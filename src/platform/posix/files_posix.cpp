@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -135,7 +136,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 
 bool ReplacementFile::Create(const std::string& path) {
   Discard();
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};  // calls on several sessions run at once
   // A fresh name of our own (O_EXCL): an existing file of that name is never touched. The
   // creation mode lets the process's umask apply, as for any new file.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -29,8 +29,10 @@ class PerformanceClock final : public Clock {
 }  // namespace
 
 const Clock& SystemClock() {
-  static const PerformanceClock clock;
-  return clock;
+  // Never destroyed: a thread still waiting on a deadline at exit would call a destroyed
+  // object.
+  static const Clock* const clock = new PerformanceClock;
+  return *clock;
 }
 
 void SleepMs(std::int64_t ms) {

@@ -3,6 +3,7 @@
 #include "platform/win32/windows_headers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 
@@ -156,7 +157,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 
 bool ReplacementFile::Create(const std::string& path) {
   Discard();
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};  // calls on several sessions run at once
   // In the same folder (a move never crosses volumes), with a short name of its own;
   // CREATE_NEW never touches an existing file of that name.
   const std::size_t cut = path.find_last_of("/\\:");

@@ -24,17 +24,13 @@ constexpr WORD kRequestedVersion = MAKEWORD(1, 1);
 // The simulator and tests make sockets before the link starts the library: each
 // socket made here holds a start of its own (Winsock counts them).
 void EnsureSocketLibrary() {
-  struct Started {
-    Started() {
-      WSADATA data{};
-      ok = ::WSAStartup(kRequestedVersion, &data) == 0;
-    }
-    ~Started() {
-      if (ok) ::WSACleanup();
-    }
-    bool ok = false;
-  };
-  static const Started started;
+  // Never cleaned up: threads may still use their sockets at exit, and the process's end
+  // releases Winsock anyway.
+  static const bool started = [] {
+    WSADATA data{};
+    return ::WSAStartup(kRequestedVersion, &data) == 0;
+  }();
+  static_cast<void>(started);
 }
 
 sockaddr_in ToSockaddr(const Endpoint& e) {

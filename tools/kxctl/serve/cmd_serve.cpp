@@ -20,6 +20,7 @@ struct ServeOptions {
   std::string listen = "127.0.0.1:8080";
   std::string token;
   double uploadLimitMiB = 32;
+  int count = 1;  // with --sim: how many simulated controllers
 };
 
 // "ADDR:PORT" or "[ADDR6]:PORT"; localhost is the IPv4 loopback address.
@@ -44,9 +45,28 @@ void Serve(const Context& context, const ServeOptions& options) {
     throw UsageError("--upload-limit is more than 0 and at most 4096 MiB");
   server.uploadLimit = static_cast<std::size_t>(options.uploadLimitMiB * 1024 * 1024);
 
+  // One connection per controller: each --host, or --count simulators.
+  std::vector<ConnectionOptions> connections;
+  if (context.connection.sim) {
+    connections.assign(static_cast<std::size_t>(options.count), context.connection);
+  } else {
+    if (options.count != 1) throw UsageError("--count goes with --sim; name real controllers with --host each");
+    for (const auto& host : context.hosts.empty() ? std::vector<std::string>{context.connection.host} : context.hosts) {
+      connections.push_back(context.connection);
+      connections.back().host = host;
+    }
+  }
   std::vector<std::unique_ptr<serve::Controller>> controllers;
-  controllers.push_back(std::make_unique<serve::Controller>(1, context.connection, server.pushInterval));
-  for (auto& c : controllers) c->Start();
+  for (auto& connection : connections) {
+    // Each session binds a local port of its own: one fixed port cannot serve them all.
+    if (connections.size() > 1) connection.localPort = 0;
+    const int id = static_cast<int>(controllers.size()) + 1;
+    controllers.push_back(std::make_unique<serve::Controller>(id, connection, server.pushInterval));
+  }
+  // Opened side by side: a controller that does not answer holds up no other.
+  std::vector<std::thread> openers;
+  for (auto& c : controllers) openers.emplace_back([&c] { c->Start(); });
+  for (auto& t : openers) t.join();
 
   serve::Server http(server, std::move(controllers));
   http.Bind();
@@ -75,7 +95,11 @@ void AddServeCommand(CLI::App& app, Context& context) {
                     "the token clients must show (default: a random one, required off 127.0.0.1 and ::1)");
   serve->add_option("--upload-limit", options.uploadLimitMiB, "largest job file accepted, in MiB")
       ->capture_default_str();
+  serve->add_option("--count", options.count, "with --sim: how many simulated controllers")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   serve->footer(
+      "Several controllers: --host once for each (before serve), or --sim with --count N.\n"
       "On 127.0.0.1 or ::1 the page needs no token; on any other address the printed URL\n"
       "carries one, which the page keeps as a cookie (scripts send \"Authorization: Bearer\").");
   OnRun(serve, context, [&context, &options] { Serve(context, options); });

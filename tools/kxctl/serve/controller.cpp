@@ -31,9 +31,14 @@ Controller::Controller(int id, ConnectionOptions options, std::chrono::milliseco
   if (options_.serial) address_ = "serial port " + std::to_string(options_.serialPort);
   if (options_.usb) address_ = "USB";
   if (options_.sim) address_ = "simulator";
+  if (KX_SessionCreate(&session_) != 0) throw ToolFailure("the library has no session left for another controller");
 }
 
-Controller::~Controller() { Stop(); }
+Controller::~Controller() {
+  Stop();
+  KX_SessionUse(0);
+  KX_SessionDestroy(session_);
+}
 
 void Controller::Start() {
   {
@@ -53,13 +58,11 @@ void Controller::Stop() {
   if (poller_.joinable()) poller_.join();
   if (framer_.joinable()) framer_.join();
   std::lock_guard link(linkMutex_);
+  Select();
   link_.reset();
 }
 
-void Controller::Select() {
-  // Each controller's calls go to the link it opened: with one link per process there is
-  // nothing to choose between.
-}
+void Controller::Select() { KX_SessionUse(session_); }
 
 bool Controller::Open() {
   if (link_) return true;

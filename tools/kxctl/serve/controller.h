@@ -1,7 +1,8 @@
-// One controller the server watches: its own link, and a poller thread that reads its
-// state several times a second into a snapshot the event stream hands out. Every use
-// of the link, the poller's and the requests', takes the controller's lock, so that a
-// job download is never cut into by a register read.
+// One controller the server watches: a library session of its own with its link, and a
+// poller thread that reads its state several times a second into a snapshot the event
+// stream hands out. Every use of the link, the poller's and the requests', takes the
+// controller's lock and selects its session on the calling thread, so that a job
+// download is never cut into by a register read and controllers never share state.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,7 @@ namespace kxctl::serve {
 
 class Controller {
  public:
+  // Throws ToolFailure when the library has no session left.
   Controller(int id, ConnectionOptions options, std::chrono::milliseconds pollInterval);
   ~Controller();
   Controller(const Controller&) = delete;
@@ -65,6 +67,7 @@ class Controller {
 
   const int id_;
   const ConnectionOptions options_;
+  std::uint32_t session_ = 0;
   const std::chrono::milliseconds interval_;
   std::string address_;
 

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The job file reader keeps one loaded file for the whole process.
+// The job file reader keeps one loaded file per session; the server's uploads share one.
 std::mutex readerMutex;
 
 fs::path MakePrivateFolder() {
@@ -121,6 +121,8 @@ std::shared_ptr<const Job> JobStore::Add(const std::string& content, const std::
   std::vector<KX_JobDataItem> items;
   {
     std::lock_guard reader(readerMutex);
+    // The default session's reader: no controller's session is held up by a file's load.
+    KX_SessionUse(0);
     const std::uint32_t valid = KX_IsValidUFile(job->path.string().c_str());
     if (valid != 0) {
       std::error_code error;
