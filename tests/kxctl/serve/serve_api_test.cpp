@@ -372,6 +372,47 @@ TEST_F(ServeApi, AControllerThatCannotBeOpenedIsShownAndRefusesActions) {
   EXPECT_TRUE(Parse(stop)["error"].is_string());
 }
 
+TEST_F(ServeApi, EachControllerIsACardOfItsOwnAndActionsReachOnlyIt) {
+  StartSimOnly();
+  sim::Simulator second;
+  ASSERT_TRUE(second.Start());
+  ServeProcess server({"--host", Address(), "--host", second.Address()}, {"--listen", "127.0.0.1:0"});
+  ASSERT_TRUE(server.Started());
+  auto client = server.Client();
+  second.SetRegister(0x231, 40000);  // axis 2 of the second controller at 40 mm
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const json list = Parse(client.Get("/api/controllers"));
+        return list.size() == 2 && list[1]["position"].size() == 8 && list[1]["position"][1] == 40.0;
+      },
+      2s));
+  const json list = Parse(client.Get("/api/controllers"));
+  EXPECT_EQ(list[0]["id"], 1);
+  EXPECT_EQ(list[0]["address"], Address());
+  EXPECT_EQ(list[0]["position"][1], 0.0);
+  EXPECT_EQ(list[1]["id"], 2);
+  EXPECT_EQ(list[1]["address"], second.Address());
+  EXPECT_EQ(list[1]["connected"], true);
+
+  auto& first = Sim().Family<sim::ControlFamily>();
+  auto& other = second.Family<sim::ControlFamily>();
+  const auto stop = client.Post("/api/controllers/2/stop", {{"Origin", server.Origin()}}, "", "application/json");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->status, 200);
+  EXPECT_EQ(other.Commands().size(), 1u);
+  EXPECT_TRUE(first.Commands().empty());
+
+  const std::string content = ReadFile(DemoJobFile(temp_));
+  httplib::MultipartFormDataItems items = {{"file", content, "part.u", ""}, {"name", "ON2", "", ""}};
+  const auto sent = client.Post("/api/controllers/2/jobs", {{"Origin", server.Origin()}}, items);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->status, 201) << sent->body;
+  EXPECT_EQ(second.Family<sim::DocumentStore>().Documents().size(), 1u);
+  EXPECT_TRUE(Sim().Family<sim::DocumentStore>().Documents().empty());
+  server.StopAndOutput();
+  second.Stop();
+}
+
 TEST_F(ServeApi, OnlyTheBuiltInFilesAreServed) {
   Serve();
   const auto page = Get("/");
