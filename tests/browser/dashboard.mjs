@@ -79,6 +79,8 @@ try {
   await card.locator(".stop").click();
   const answer = await stopAnswer.catch(() => null);
   check(answer !== null && answer.status() === 200, "the stop button is answered with 200");
+  const cleared = await card.locator(".running:not(.on)").waitFor({ timeout: 2000 }).then(() => true, () => false);
+  check(cleared, "the card no longer shows the job running after stop");
 
   check((await card.locator(".problem").textContent()) === "", `no failure shown on the card: ${await card.locator(".problem").textContent()}`);
   if (args.screenshot) await page.screenshot({ path: args.screenshot, fullPage: true });

@@ -53,15 +53,18 @@ TEST_F(ServeBrowser, AnOperatorSeesJogsUploadsAndStops) {
     }
   });
 
+  // A second controller, for a card of its own.
+  sim::Simulator second;
+  ASSERT_TRUE(second.Start());
   TempDir temp;
   const std::string job = DemoJobFile(temp);
-  ServeProcess server({"--host", Address(), "--local-port", "0"}, {"--listen", "127.0.0.1:0"});
+  ServeProcess server({"--host", Address(), "--host", second.Address()}, {"--listen", "127.0.0.1:0"});
   ASSERT_TRUE(server.Started());
   std::filesystem::create_directories(KX_ARTIFACT_DIR);
   const std::string shot = std::string(KX_ARTIFACT_DIR) + "/dashboard.png";
   std::filesystem::remove(shot);
   const std::string command = "cd " + Quoted(KX_BROWSER_DIR) + " && node dashboard.mjs --url " + Quoted(server.Url()) +
-                              " --controllers 1 --job " + Quoted(job) + " --screenshot " + Quoted(shot) + " 2>&1";
+                              " --controllers 2 --job " + Quoted(job) + " --screenshot " + Quoted(shot) + " 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -78,6 +81,9 @@ TEST_F(ServeBrowser, AnOperatorSeesJogsUploadsAndStops) {
   bool stopped = false;
   for (std::size_t i = before; i < commands.size(); ++i) stopped = stopped || commands[i] == stopBytes;
   EXPECT_TRUE(stopped) << "the simulator never received the stop command";
+  EXPECT_TRUE(second.Family<sim::ControlFamily>().Commands().empty()) << "the second controller was sent commands";
+  server.StopAndOutput();
+  second.Stop();
 }
 
 }  // namespace
