@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kJobLimit = 100;
+
 // The job file reader keeps one loaded file per session; the server's uploads share one.
 std::mutex readerMutex;
 
@@ -145,6 +147,12 @@ std::shared_ptr<const Job> JobStore::Add(const std::string& content, const std::
   TracePath(*job, items);
   std::lock_guard lock(mutex_);
   jobs_[job->id] = job;
+  // The oldest go first: a server left running for weeks keeps a bounded folder.
+  while (jobs_.size() > kJobLimit) {
+    std::error_code error;
+    fs::remove(jobs_.begin()->second->path, error);
+    jobs_.erase(jobs_.begin());
+  }
   return job;
 }
 
