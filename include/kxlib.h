@@ -45,8 +45,10 @@ extern "C" {
 /* Opens the link. mode 0: serial (port above 2 names COM port n, clamped to 256; 0..2
  * find the USB serial adapter, else FTDI USB device 0); mode 1: UDP/stream to the dotted
  * IPv4 address `ip`; other modes: the network with the stored address.
- * 0 opened; 1 missing or malformed address, transport failed, board id unreadable;
- * 2 the controller is of another model (link closed again). */
+ * 0 opened; 1 missing or malformed address, transport failed, board id unreadable, or
+ * (UDP) the local port is held by another socket, another process's link included: the
+ * port is bound for this link alone; 2 the controller is of another model (link closed
+ * again). */
 KX_API uint32_t KX_CALL KX_Open(int16_t mode, uint16_t port, const char* ip);
 /* Closes every handle of the link. Always 0. */
 KX_API uint32_t KX_CALL KX_Close(void);
@@ -288,7 +290,8 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
  * unchanged (layer numbers, counts, indexes) must be below 128. */
 
 /* Starts a job: into the file at `path` (created or emptied), or down the link when
- * `path` is null or empty. 0; 1 the file cannot be created. */
+ * `path` is null or empty. 0; 1 the file cannot be created, or the path names what is no
+ * regular file (a FIFO, a device, a folder: refused at once and left as it is). */
 KX_API uint32_t KX_CALL KX_StrtWFile(const char* path);
 /* Move to (x, y) mm: absolute first, then relative when the step fits. 0; 1. */
 KX_API uint32_t KX_CALL KX_wMoveTo(double x, double y);
@@ -635,7 +638,9 @@ typedef struct KX_JobDataItem {
 KX_API uint16_t KX_CALL KX_IsValidUFile(const char* path);
 /* Loads a job file into the item list. 0 loaded (the walk stands on the first item);
  * 1 cannot be opened; 2 not a job file (1 and 2 keep the former items); 3 it could not be
- * read (the list is left empty). */
+ * read, or memory ran out (the list is left empty). Memory follows the items the file
+ * gives (the file once, and 40 bytes per item), so a long file of few items loads (0)
+ * where room for an item per command byte would not fit. */
 KX_API uint16_t KX_CALL KX_UFile_Load(const char* path);
 /* Empties the item list. Always 0. */
 KX_API uint16_t KX_CALL KX_UFile_Release(void);
@@ -650,18 +655,26 @@ KX_API uint16_t KX_CALL KX_UFile_GetNextData(KX_JobDataItem* item);
  * most significant first) and sets *count to the bytes written. 0 found; 1 a missing
  * argument or the file cannot be opened; 2 not a job file; 4 no usable flag information
  * within its first 1024 bytes (none, length 0 or not a multiple of 5, more than 100 words,
- * or reaching past the bytes read). Buffer and count are written only on 0. */
+ * or reaching past the bytes read; also 4, not 0, when a length byte is a command byte).
+ * Buffer and count are written only on 0. */
 KX_API uint16_t KX_CALL KX_UFile_GetFlagInfo(const char* path, uint8_t* buffer, uint16_t* count);
 /* Sets a job file's material layer (clamped to 1..50) in its first 1024 bytes, or inserts
  * the command after the last reference-point command there (else after the first command).
- * The file is replaced whole. 0 done; 1 cannot be opened; 2 not a job file; 3 cannot be
- * read; 4 the new contents cannot be written (the file keeps its old contents). */
+ * The file (links followed) keeps its mode, owner and hard links: it is replaced whole
+ * by rename where that changes none of them, else rewritten in place. 0 done; 1 cannot be
+ * opened; 2 not a job file; 3 cannot be read; 4 the new contents cannot be written: also
+ * 4, not 0, for a file the caller may not write (left untouched), and 0, not 4, for a
+ * writable file in a folder the caller may not write. After 4 the file keeps its old
+ * contents, except when a rewrite in place fails part way. */
 KX_API uint16_t KX_CALL KX_UFile_ModifyMatLayer(const char* path, uint16_t layer);
 /* Writes a copy of a job file with the base command forms replaced by the extended ones;
  * empties the item list once the source is found to be a job file. 0 done; 1 the source
- * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be created or written; 5 the source holds a
+ * cannot be opened; 2 it is not a job file; 3 it cannot be read; 4 the target cannot be
+ * created or written, also for an existing target that is no regular file or that the
+ * caller may not write (refused untouched); 5 the source holds a
  * malformed flag-information command (length 0, not a multiple of 5, or running past its
- * end). On 4 and 5 no target is left behind. */
+ * end). On 4 and 5 no target is left behind. An existing target (links followed) is
+ * treated as by KX_UFile_ModifyMatLayer: it keeps its mode, owner and hard links. */
 KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target);
 
 /* ---- Firmware and font update ------------------------------------------------------- */
@@ -682,7 +695,9 @@ KX_API uint16_t KX_CALL KX_CheckUPDRight(const char* path);
 KX_API uint16_t KX_CALL KX_IsUpdateFileValid(const char* path, uint16_t size_class);
 /* Stores a raw image (102401 bytes up to the size limit of size_class, beginning with
  * "TIPA\rYSX") at `target`: the 32-bit `word` little-endian, then the scrambled image.
- * 0 written; 1 any failure (no file is left at `target` by a failed write). */
+ * 0 written; 1 any failure. The image is written beside `target` and renamed over it
+ * once complete, so a failed save leaves what was at `target` as it was; a `target` that
+ * exists and is no regular file is refused (1) untouched. */
 KX_API uint16_t KX_CALL KX_SaveUPDFile(uint16_t size_class, const char* raw_path, const char* target,
                                        uint32_t word);
 /* Sends a firmware update file to the controller in pieces of 1024 bytes, 10 ms apart,

@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkg-config python3 python3-pytest libftdi1-dev libcli11-dev nlohmann-json3-dev valgrind clang-tidy cppcheck)
+# pip's offline install of the Python binding, tested in a virtual environment.
+packages+=(python3-setuptools python3-wheel python3-venv)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # kxctl serve: Debian's cpp-httplib; its browser test drives Debian's chromium.

@@ -11,15 +11,11 @@ import sys
 import kxlib
 
 
-def send_square() -> None:
+def send_square(link: kxlib.Link) -> None:
     """A 20 mm square at 100 mm per time unit on layer 0."""
-    kxlib.call("KX_StrtWFile", None)
-    kxlib.call("KX_wStrtProcess")
-    kxlib.call("KX_wPListVel", 0, 100.0)
-    kxlib.call("KX_wMoveTo", 0.0, 0.0)
-    for x, y in [(20, 0), (20, 20), (0, 20), (0, 0)]:
-        kxlib.call("KX_wLineTo", float(x), float(y))
-    kxlib.call("KX_wSetFileEnd")
+    with link.compose() as job:
+        job.layer(0, speed=100.0)
+        job.polyline([(0.0, 0.0), (20.0, 0.0), (20.0, 20.0), (0.0, 20.0)], closed=True)
 
 
 def main(argv: list[str]) -> int:
@@ -32,7 +28,7 @@ def main(argv: list[str]) -> int:
         with kxlib.Link.open_network(argv[1], local_port=local_port) as link:
             status = link.machine_status()
             print(f"moving {int(status.moving)}, X at {link.axis_position(1):.3f} mm")
-            send_square()
+            send_square(link)
             print("job sent")
     except kxlib.KxError as e:
         print(e, file=sys.stderr)

@@ -40,6 +40,8 @@ std::uint16_t GetFlagInfo(const char* path, std::uint8_t* buffer, std::uint16_t*
     }
   }
   if (at + kFlagInfoHeadBytes > n) return kFlagInfoNone;
+  // A command byte where the length belongs starts the next command: there is no length.
+  if (IsCommandByte(window[at + 2]) || IsCommandByte(window[at + 3])) return kFlagInfoNone;
   const std::size_t length = wire::Unpack14(window[at + 2], window[at + 3]);
   const std::size_t words = length / kFlagInfoBytesPerWord;
   if (length == 0 || length % kFlagInfoBytesPerWord != 0 || words * 4 > kFlagInfoMaxBytes ||

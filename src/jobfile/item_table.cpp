@@ -131,9 +131,28 @@ bool Matches(const ItemRow& row, std::span<const std::uint8_t> c) {
   return row.third == kAnyByte || (c.size() > 2 && c[2] == row.third);
 }
 
+constexpr ShortestItemCommands BuildShortest() {
+  ShortestItemCommands table{};
+  for (auto& row : table.length)
+    for (auto& cell : row) cell = kNoItemCommand;
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    const wire::JobCommandLayout& layout = wire::LayoutOf(kRows[i].id);
+    for (unsigned second = 0; second < 128; ++second) {
+      if (layout.hasSub && (second & layout.subMask) != (layout.sub & layout.subMask)) continue;
+      auto& cell = table.length[layout.command - 0x80][second];
+      if (layout.length < cell) cell = layout.length;
+    }
+  }
+  return table;
+}
+
+constexpr ShortestItemCommands kShortest = BuildShortest();
+
 }  // namespace
 
 std::span<const ItemRow> ItemRows() { return kRows; }
+
+const ShortestItemCommands& ShortestItemCommandTable() { return kShortest; }
 
 const ItemRow* FindItemRow(std::span<const std::uint8_t> command) {
   if (command.empty()) return nullptr;

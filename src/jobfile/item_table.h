@@ -48,6 +48,15 @@ struct ItemRow {
 
 std::span<const ItemRow> ItemRows();
 
+// The shortest command that can give an item, by command byte (0x80 to 0xFF) and second
+// byte (0 to 0x7F; 0 for a command of one byte), or kNoItemCommand: a load reserves room
+// only for the commands that pass it, so its memory follows the items the file can give.
+inline constexpr std::uint8_t kNoItemCommand = 0xFF;
+struct ShortestItemCommands {
+  std::uint8_t length[128][128];
+};
+const ShortestItemCommands& ShortestItemCommandTable();
+
 // The row that `command` matches by its command byte, sub-command and third byte, or null.
 // Its length is not judged here.
 const ItemRow* FindItemRow(std::span<const std::uint8_t> command);

@@ -34,7 +34,9 @@ inline constexpr std::uint16_t kMatLayerCannotWrite = 4;
 inline constexpr std::size_t kMatLayerHead = 1024;
 
 // Sets the material layer command (layer clamped to 1..50) in the file's head, or inserts
-// one; the file is replaced whole, so it never holds a part of its new contents.
+// one; the new contents go in as platform::ReplacementFile puts them (whole by rename, or
+// rewritten in place where a rename would change what the file is), and only into a file
+// the caller may write.
 std::uint16_t ModifyMatLayer(const char* path, std::uint16_t layer);
 
 // How the new contents replace the file (whole, or not at all); a seam for tests.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "jobfile/job_converter.h"
+#include "jobfile/item_table.h"
 #include "jobfile/job_file_format.h"
 #include "platform/files.h"
 #include "wire/scramble.h"
@@ -10,16 +11,33 @@
 namespace kx::jobfile {
 namespace {
 
-// Unscrambles in place and counts the command bytes: no file gives more items than that,
-// so the items are reserved in one allocation. Room reserved for commands that gave no
-// item is only address space until it is given back after the load.
-std::size_t UnscrambleCountingCommands(std::vector<std::uint8_t>& bytes) {
-  std::size_t commands = 0;
-  for (auto& b : bytes) {
-    b = wire::UnscrambleByte(b);
-    commands += b >> 7;
+// Unscrambles in place and counts the commands that can give an item (by their first two
+// bytes and length): no file gives more items than that, so the items are reserved in one
+// allocation that follows what the file can give, not its size.
+std::size_t UnscrambleCountingItemCommands(std::vector<std::uint8_t>& bytes) {
+  const auto& shortest = ShortestItemCommandTable().length;
+  const std::size_t n = bytes.size();
+  std::size_t count = 0;
+  std::size_t start = 0;
+  bool pending = false;
+  const auto close = [&](std::size_t end) {
+    if (!pending) return;
+    const std::size_t length = end - start;
+    const std::uint8_t second = length > 1 ? bytes[start + 1] : 0;
+    const std::uint8_t need = shortest[bytes[start] - 0x80][second];
+    count += need != kNoItemCommand && length >= need;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t b = wire::UnscrambleByte(bytes[i]);
+    bytes[i] = b;
+    if (b >= 0x80) {
+      close(i);
+      start = i;
+      pending = true;
+    }
   }
-  return commands;
+  close(n);
+  return count;
 }
 
 }  // namespace
@@ -34,7 +52,7 @@ std::uint16_t JobFileReader::Load(const std::string& path) {
   file.Close();
   if (!data) return kLoadCannotRead;
 
-  list_.Reserve(UnscrambleCountingCommands(*data));
+  list_.Reserve(UnscrambleCountingItemCommands(*data));
   SplitJobCommands(*data, [this](std::span<const std::uint8_t> command) {
     if (auto item = parser_.ParseJobCommand(command)) list_.Append(*item);
   });

@@ -44,14 +44,19 @@ class InputFile {
   std::intptr_t handle_ = -1;  // a descriptor, or a Win32 HANDLE (pointer-sized)
 };
 
-// Writes `bytes` to a new file in the folder of `path`, then renames it over `path`: the
-// path holds its old contents or the new ones, never a part. An existing file's permission
-// bits are kept. False (and no trace left) when anything fails.
+// Gives the file at `path` (links followed) the contents `bytes`, as ReplacementFile
+// does. False when it cannot, or when the caller may not write the file.
 bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// A file written in pieces beside `path` and renamed over it by Commit, so that `path`
-// holds its old contents (or nothing) until the new ones are complete. An existing file's
-// permission bits are kept. Dropped without a trace unless committed.
+// New contents for the file at `path` (links followed), written in pieces and put in
+// place by Commit. A target that exists must be a regular file the caller may write, or
+// Create refuses it untouched. Where the file can be replaced without changing what it
+// is (one link, a folder the caller may write, its mode and owner given to the new
+// copy), the pieces go to a file beside it that Commit renames over it: the path holds
+// the old contents or the new ones, never a part. Otherwise the pieces are gathered and
+// Commit rewrites the file in place, which keeps its links, mode and owner; a failure
+// of that rewrite can leave a part, and Commit reports it. Nothing is left unless
+// committed.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -60,20 +65,27 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   bool Create(const std::string& path);
-  bool IsOpen() const { return handle_ >= 0; }
+  bool IsOpen() const { return handle_ >= 0 || target_ >= 0; }
   // All bytes or false.
   bool Write(std::span<const std::uint8_t> bytes);
-  // Flushes, closes and renames over the path; false (and no trace left) on failure.
+  // Flushes and puts the new contents in place; false on failure (the file beside it is
+  // removed; a rewrite in place may have changed a part).
   bool Commit();
   void Discard();
 
  private:
-  std::intptr_t handle_ = -1;  // a descriptor, or a Win32 HANDLE (pointer-sized)
+  bool CommitInPlace();
+
+  std::intptr_t handle_ = -1;  // the file beside the target: a descriptor or a Win32 HANDLE
+  std::intptr_t target_ = -1;  // the target itself, when it is rewritten in place
+  std::vector<std::uint8_t> pending_;  // the new contents of a rewrite in place
   std::string path_;
   std::string temp_;
 };
 
-// A file created (or truncated) for writing; every write is checked.
+// A regular file created (or truncated) for writing; every write is checked. What
+// exists and is not a regular file (a FIFO, a device, a folder) is refused at once,
+// untouched.
 class OutputFile {
  public:
   OutputFile() = default;

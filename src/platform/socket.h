@@ -47,8 +47,9 @@ class Socket {
   virtual std::optional<Endpoint> LocalEndpoint() const = 0;
 };
 
-// The link's UDP socket with its options (non-blocking, reuse, buffers, broadcast),
-// bound to the any address at `localPort`. Null when it cannot be created or bound.
+// The link's UDP socket with its options (non-blocking, buffers, broadcast), bound to
+// the any address at `localPort` for its own use alone. Null when it cannot be created or
+// bound (also when another socket holds the port).
 std::unique_ptr<Socket> OpenDatagramSocket(std::uint16_t localPort);
 
 // A datagram socket bound to a given address (the simulator's side).

@@ -85,14 +85,11 @@ std::uint16_t SaveUpdFile(std::uint16_t sizeClass, const std::string& rawPath, c
   std::copy(raw->begin(), raw->end(), stored.begin() + wire::kStoredImageWordSize);
   wire::FileScramble(std::span(stored).subspan(wire::kStoredImageWordSize));
 
-  platform::OutputFile out;
+  // Beside the target and renamed over it once whole: a half-written image is never
+  // taken later for a whole one, and a failed save keeps what was there.
+  platform::ReplacementFile out;
   if (!out.Create(target)) return 1;
-  const bool written = out.Write(stored);
-  if (!out.Close() || !written) {
-    // A half-written image must not be taken later for a whole one.
-    platform::RemoveFile(target);
-    return 1;
-  }
+  if (!out.Write(stored) || !out.Commit()) return 1;
   return 0;
 }
 

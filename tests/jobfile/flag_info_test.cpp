@@ -68,6 +68,8 @@ std::vector<FlagCase> FlagCases() {
       {"BeyondTheWindow", JobWithAt(FlagInfo(five), 1100, 1500), 4, {}},
       {"NoFlagInformation", JobWithAt({0xF1, 0x08, 0x07}, 2, 300), 4, {}},
       {"LengthBytesMissing", Bytes{0xD8, 0x00, 0xF1, 0x05, 0xD7}, 4, {}},
+      // 00 F0 would read as 240, but F0 is the next command: the command has no length.
+      {"LengthByteIsACommand", JobWithAt({0xF1, 0x05, 0x00}, 2, 300), 4, {}},
   };
 }
 

@@ -7,6 +7,8 @@
              check the package's version file accepts 0.1 and refuses 1.0
   pkgconfig  build examples/c with the flags pkg-config gives and run it against kxsim
   python     run examples/python with the installed package against kxsim
+  pip        pip install the Python package offline into a virtual environment, from a
+             copy of the source tree and from the installed copy, and run it from there
   programs   run the installed programs (found beside their library after the move)
 """
 
@@ -140,6 +142,45 @@ def python_consumer(args) -> None:
                                  env=env, timeout=60), args.version)
 
 
+def pip_consumer(args) -> None:
+    prefix = moved(args)
+    work = Path(args.stage) / "consumer-pip"
+    shutil.rmtree(work, ignore_errors=True)
+    # The source tree's part that pip reads, copied so that its build output stays out of
+    # the repository.
+    source = work / "source"
+    shutil.copytree(ROOT / "bindings" / "python", source / "bindings" / "python",
+                    ignore=shutil.ignore_patterns("tests", "build", "*.egg-info", "__pycache__"))
+    for part in ("scripts/gen_python_raw.py", "scripts/kxheader.py", "include/kxlib.h"):
+        (source / part).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copy(ROOT / part, source / part)
+    venv = work / "venv"
+    must([args.pip_python or sys.executable, "-m", "venv", "--system-site-packages", venv])
+    python = venv / ("Scripts" if os.name == "nt" else "bin") / "python"
+    env = {k: v for k, v in os.environ.items() if k not in ("KXLIB_LIBRARY", "KXLIB_PATH", "PYTHONPATH")}
+    env["PYTHONDONTWRITEBYTECODE"] = "1"
+    pip = [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps",
+           "--force-reinstall", "-q"]
+    loaded = [python, "-c", "import kxlib, pathlib; print(kxlib.raw.library._name); "
+              "print((pathlib.Path(kxlib.__file__).parent / 'py.typed').exists())"]
+
+    def check_loaded(result: subprocess.CompletedProcess, how: str) -> None:
+        where, typed = result.stdout.split()
+        if not Path(where).resolve().is_relative_to(prefix.resolve()):
+            raise SystemExit(f"installed {how}, the package loaded {where}, not the staged library")
+        if typed != "True":
+            raise SystemExit(f"installed {how}, the package has no py.typed")
+
+    must(pip + [source / "bindings" / "python"], env=env, cwd=work)
+    check_loaded(must(loaded, env=dict(env, KXLIB_PATH=str(libdir(prefix))), cwd=work), "from the source tree")
+    installed = next(prefix.glob("**/kxlib/__init__.py")).parent.parent
+    must(pip + [installed], env=env, cwd=work)
+    check_loaded(must(loaded, env=env, cwd=work), "from the installed copy")
+    with SimProcess(kxsim(prefix)) as sim:
+        check_example_output(run([python, ROOT / "examples" / "python" / "first_job.py", sim.address, "0"],
+                                 env=env, cwd=work, timeout=60), args.version)
+
+
 def programs(args) -> None:
     prefix = moved(args)
     must([kxsim(prefix), "--help"])
@@ -152,7 +193,7 @@ def programs(args) -> None:
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["stage", "cmake", "pkgconfig", "python", "programs"])
+    parser.add_argument("step", choices=["stage", "cmake", "pkgconfig", "python", "pip", "programs"])
     parser.add_argument("--stage", required=True)
     parser.add_argument("--build-dir")
     parser.add_argument("--config", default="")
@@ -161,9 +202,10 @@ def main() -> int:
     parser.add_argument("--cc", default="cc")
     parser.add_argument("--cflags", default="")
     parser.add_argument("--ldflags", default="")
+    parser.add_argument("--pip-python", default="", help="the interpreter pip builds the package with")
     args = parser.parse_args()
     {"stage": stage, "cmake": cmake_consumer, "pkgconfig": pkgconfig_consumer, "python": python_consumer,
-     "programs": programs}[args.step](args)
+     "pip": pip_consumer, "programs": programs}[args.step](args)
     return 0
 
 

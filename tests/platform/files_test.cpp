@@ -5,7 +5,10 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -61,13 +64,31 @@ TEST(Files, WholeFileRoundTripAndSizes) {
   EXPECT_FALSE(FileSize(dir.File("missing")).has_value());
 }
 
+#if !defined(_WIN32)
+// A file-size limit refuses the write as a full disk would; a device that refuses writes
+// (/dev/full) is no file to write at all.
 TEST(Files, AFailedWriteIsReported) {
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no device that refuses writes here";
-  OutputFile out;
-  ASSERT_TRUE(out.Create("/dev/full"));
-  const std::vector<std::uint8_t> bytes(100, 1);
-  EXPECT_FALSE(out.Write(bytes));
+  test::TempDir dir;
+  const std::string path = dir.File("limited.bin");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{10, 10};
+    OutputFile out;
+    const std::vector<std::uint8_t> bytes(100, 1);
+    const bool refused = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && out.Create(path) && !out.Write(bytes);
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (FileExists("/dev/full")) {
+    OutputFile out;
+    EXPECT_FALSE(out.Create("/dev/full"));
+  }
 }
+#endif
 
 }  // namespace
 }  // namespace kx::platform

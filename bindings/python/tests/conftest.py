@@ -31,6 +31,13 @@ def start_sim():
         sim.__exit__(None, None, None)
 
 
+@pytest.fixture(scope="module")
+def shared_sim():
+    """One simulator for a module's tests that need no fresh controller: its address."""
+    with SimProcess(os.environ["KXSIM"]) as sim:
+        yield sim.address
+
+
 @pytest.fixture(autouse=True)
 def library_state():
     """The library is process-wide: every test starts with no link and model M3."""

@@ -1,6 +1,7 @@
 """Job files from Python: composed through the raw layer, read back as records."""
 
 import ctypes
+import os
 
 import pytest
 
@@ -44,3 +45,44 @@ def test_files_that_are_not_jobs(tmp_path):
     with pytest.raises(kxlib.KxError) as failure:
         kxlib.is_job_file(tmp_path / "missing.job")
     assert (failure.value.function, failure.value.status) == ("KX_IsValidUFile", 65535)
+
+
+def test_item_kinds_match_the_constants_of_the_header():
+    # Once kxlib.h names the item kinds, each of its constants must be a kind of the enum.
+    constants = {name: value for name, value in vars(kxlib.raw).items()
+                 if name.startswith(("KX_ITEM_", "KX_KIND_")) and isinstance(value, int)}
+    for name, value in constants.items():
+        assert value in kxlib.ItemKind.__members__.values(), name
+    assert kxlib.ItemKind(1025) is kxlib.ItemKind.LINE and len(set(kxlib.ItemKind)) == len(kxlib.ItemKind)
+
+
+def test_flag_information_material_layer_and_conversion(tmp_path):
+    path = tmp_path / "flags.job"
+    words = (0x01020304, 0x7F000001, 0, 0x11223344, 0x55667788)
+    with kxlib.JobFile.compose(path) as job:
+        job.flag_info(words)
+        job.material_layer(3)
+        job.move_to(1.0, 2.0)
+    jobfile = kxlib.JobFile(path)
+    assert jobfile.is_valid() and jobfile.flag_info() == words
+    jobfile.set_material_layer(7)
+    assert jobfile.items() == kxlib.read_job(path)
+    with pytest.raises(IndexError):
+        jobfile.set_material_layer(51)
+    converted = jobfile.convert_to_extended(tmp_path / "extended.job")
+    assert converted.is_valid()
+    assert [i for i in converted.items() if i.kind == kxlib.ItemKind.MOVE] == [
+        kxlib.JobItem(kxlib.ItemKind.MOVE, (1.0, 2.0))]
+    with pytest.raises(kxlib.KxError) as failure:
+        kxlib.JobFile(tmp_path / "missing.job").flag_info()
+    assert (failure.value.function, failure.value.status) == ("KX_UFile_GetFlagInfo", 1)
+
+
+@pytest.mark.parametrize("path", ["caf\u00e9.job", b"bytes.job"])
+def test_paths_as_str_bytes_and_pathlike(tmp_path, path):
+    full = tmp_path / os.fsdecode(path)
+    with kxlib.JobFile.compose(os.fsencode(full) if isinstance(path, bytes) else str(full)) as job:
+        job.line_to(1.0, 1.0)
+    assert kxlib.is_job_file(full) and kxlib.is_job_file(str(full)) and kxlib.is_job_file(os.fsencode(full))
+    with pytest.raises(ValueError):
+        kxlib.is_job_file(str(full) + "\0")

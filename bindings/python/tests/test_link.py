@@ -104,8 +104,13 @@ def test_unknown_model_code_is_refused():
 def test_one_link_at_a_time_and_none_after_close(start_sim):
     address = start_sim()
     link = open_link(address)
-    with pytest.raises(RuntimeError):
-        open_link(address)
+    if kxlib.HAS_SESSIONS:
+        # Each Link has a session of its own: a second one to the same controller works.
+        with open_link(address) as second:
+            assert second.read_register(0x2FE) & 0xFFFF == M3_BOARD_ID
+    else:
+        with pytest.raises(RuntimeError):
+            open_link(address)
     link.close()
     assert link.closed
     with pytest.raises(RuntimeError):
@@ -180,15 +185,21 @@ def test_clock_outputs_and_process_control(start_sim):
 def test_a_downloaded_job_is_listed_among_the_documents(start_sim):
     with open_link(start_sim()) as link:
         assert link.document_count() == 0
-        for name in (b"square", b"circle"):
-            kxlib.call("KX_StrtDownFile", name)
-            kxlib.call("KX_StrtWFile", None)
-            kxlib.call("KX_wStrtProcess")
-            kxlib.call("KX_wMoveTo", 0.0, 0.0)
-            kxlib.call("KX_wLineTo", 5.0, 5.0)
-            kxlib.call("KX_wSetFileEnd")
+        # The raw layer acts on the thread's session: the Link's, while it is selected.
+        with link.session.selected():
+            send_two_raw_jobs()
         assert link.document_count() == 2
         assert [link.document_name(i) for i in (1, 2)] == ["square", "circle"]
+
+
+def send_two_raw_jobs():
+    for name in (b"square", b"circle"):
+        kxlib.call("KX_StrtDownFile", name)
+        kxlib.call("KX_StrtWFile", None)
+        kxlib.call("KX_wStrtProcess")
+        kxlib.call("KX_wMoveTo", 0.0, 0.0)
+        kxlib.call("KX_wLineTo", 5.0, 5.0)
+        kxlib.call("KX_wSetFileEnd")
 
 
 def test_raw_frames_reach_the_controller_clear_and_scrambled(start_sim):
@@ -201,9 +212,31 @@ def test_raw_frames_reach_the_controller_clear_and_scrambled(start_sim):
         # The C function scrambles its buffer in place: what it leaves there is the frame
         # as it went out, which write_port must send unchanged.
         buffer = (ctypes.c_uint8 * len(write_4242)).from_buffer_copy(write_4242)
-        assert kxlib.raw.KX_SendCommand(buffer, len(write_4242)) == 0
+        with link.session.selected():
+            assert kxlib.raw.KX_SendCommand(buffer, len(write_4242)) == 0
         scrambled = bytes(buffer)
         assert scrambled != write_4242
         link.write_register(0x321, 1)
         link.write_port(scrambled)
         assert link.read_register(0x321) == 4242
+
+
+@pytest.mark.parametrize("open_link_without_a_device", [
+    lambda: kxlib.Link.open_usb(),
+    lambda: kxlib.Link.open_serial(256),  # COM256: no such port here
+])
+def test_serial_and_usb_without_a_device_raise_kx_error(open_link_without_a_device):
+    with pytest.raises(kxlib.KxError) as failure:
+        open_link_without_a_device()
+    assert (failure.value.function, failure.value.status) == ("KX_Open", 1)
+    assert kxlib.Link._open is None
+
+
+def test_call_takes_str_for_text_arguments(tmp_path):
+    path = tmp_path / "from_call.job"
+    kxlib.call("KX_StrtWFile", str(path))
+    kxlib.call("KX_wStrtProcess")
+    kxlib.call("KX_wSetFileEnd")
+    assert kxlib.is_job_file(path)
+    with pytest.raises(ValueError):
+        kxlib.call("KX_StrtDownFile", "\u4e2d")

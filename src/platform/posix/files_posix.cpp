@@ -130,46 +130,120 @@ bool WriteAll(int fd, std::span<const std::uint8_t> whole) {
   return allowed == whole.size();
 }
 
+// Opens an existing file for writing without waiting (a FIFO with no reader would hold
+// the caller) and without changing it; -1 unless it is a regular file the caller may write.
+int OpenRegularForWriting(const std::string& path, int extraFlags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | extraFlags, 0644);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A new file of our own beside `path` (O_EXCL, so an existing file of that name is never
+// touched), in the same folder so that a rename never crosses file systems, with a short
+// name so that a long file name does not make it too long. -1 when the folder refuses.
+int CreateBeside(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};  // calls on several sessions run at once
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder + ".kx" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    // The creation mode lets the process's umask apply, as for any new file.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return -1;
+}
+
+// Gives the new copy what makes the old file what it is; false when it cannot.
+bool TakeOverIdentity(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
 bool ReplacementFile::Create(const std::string& path) {
   Discard();
-  static std::atomic<unsigned> counter{0};  // calls on several sessions run at once
-  // A fresh name of our own (O_EXCL): an existing file of that name is never touched. The
-  // creation mode lets the process's umask apply, as for any new file.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // In the same folder (a rename never crosses file systems), with a short name of its
-    // own, so that a long file name does not make the temporary one too long.
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string temp =
-        folder + ".kx" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
+  const std::string real = ResolveLinks(path);
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0) {
+    // No file yet: only the copy beside it will do.
+    const int fd = CreateBeside(real, temp_);
+    if (fd < 0) return false;
     handle_ = fd;
-    path_ = path;
-    temp_ = std::move(temp);
+    path_ = real;
     return true;
   }
-  return false;
+  // The caller's right to write the file decides, not its right to write the folder.
+  const int target = OpenRegularForWriting(real, 0);
+  if (target < 0) return false;
+  path_ = real;
+  if (st.st_nlink == 1) {
+    const int fd = CreateBeside(real, temp_);
+    if (fd >= 0 && TakeOverIdentity(fd, st)) {
+      ::close(target);
+      handle_ = fd;
+      return true;
+    }
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temp_.c_str());
+    }
+    temp_.clear();
+  }
+  // A rename would split the links, or the folder or the owner does not allow one.
+  target_ = target;
+  return true;
 }
 
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+  if (target_ >= 0) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
   return handle_ >= 0 && WriteAll(static_cast<int>(handle_), bytes);
 }
 
+bool ReplacementFile::CommitInPlace() {
+  const int fd = static_cast<int>(target_);
+  target_ = -1;
+  bool ok = true;
+  // Room for a longer file first, so that a full disk usually fails before anything
+  // of the old contents is overwritten.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ok = false;
+  const auto size = static_cast<off_t>(pending_.size());
+  if (ok && size > st.st_size) {
+    const int error = ::posix_fallocate(fd, st.st_size, size - st.st_size);
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL) ok = false;
+  }
+  ok = ok && WriteAll(fd, pending_) && ::ftruncate(fd, size) == 0;
+  if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+  if (::close(fd) != 0) ok = false;
+  pending_.clear();
+  pending_.shrink_to_fit();
+  return ok;
+}
+
 bool ReplacementFile::Commit() {
+  if (target_ >= 0) return CommitInPlace();
   if (handle_ < 0) return false;
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
@@ -186,6 +260,11 @@ void ReplacementFile::Discard() {
     ::close(static_cast<int>(handle_));
     handle_ = -1;
   }
+  if (target_ >= 0) {
+    ::close(static_cast<int>(target_));
+    target_ = -1;
+  }
+  pending_.clear();
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
 }
@@ -212,7 +291,12 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 bool OutputFile::Create(const std::string& path) {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  handle_ = OpenRegularForWriting(path, O_CREAT);
+  // Emptied only once it is known to be a regular file.
+  if (handle_ >= 0 && ::ftruncate(static_cast<int>(handle_), 0) != 0) {
+    ::close(static_cast<int>(handle_));
+    handle_ = -1;
+  }
   return handle_ >= 0;
 }
 

@@ -187,7 +187,8 @@ std::unique_ptr<Socket> OpenDatagramSocket(std::uint16_t localPort) {
   const int zero = 0;
   const int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_DEBUG, &zero, sizeof zero);
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  // No SO_REUSEADDR: on a datagram socket it would let a second process bind the same
+  // port and take the link's replies.
   timeval tv{0, 5000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);

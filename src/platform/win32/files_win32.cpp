@@ -2,8 +2,8 @@
 // system code page, as hosts pass them.
 #include "platform/win32/windows_headers.h"
 
-#include <algorithm>
 #include <atomic>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -153,38 +153,92 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadRest(std::uint64_t offse
   return data;
 }
 
+namespace {
+
+// An existing file opened for writing without changing it; invalid unless it is a file on
+// disk (not a device, a pipe or a folder) that the caller may write, read-only ones refused.
+HANDLE OpenDiskFileForWriting(const std::string& path, DWORD disposition) {
+  const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+// A new file of our own beside `path`, in the same folder (a move never crosses volumes),
+// with a short name of its own; CREATE_NEW never touches an existing file of that name.
+HANDLE CreateBeside(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};  // calls on several sessions run at once
+  const std::size_t cut = path.find_last_of("/\\:");
+  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder + ".kx" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp";
+    const HANDLE h =
+        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  temp.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
 ReplacementFile::~ReplacementFile() { Discard(); }
 
 bool ReplacementFile::Create(const std::string& path) {
   Discard();
-  static std::atomic<unsigned> counter{0};  // calls on several sessions run at once
-  // In the same folder (a move never crosses volumes), with a short name of its own;
-  // CREATE_NEW never touches an existing file of that name.
-  const std::size_t cut = path.find_last_of("/\\:");
-  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + ".kx" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter) +
-                       ".tmp";
-    const HANDLE h =
-        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return false;
-    }
+  const std::string real = ResolveLinks(path);
+  if (::GetFileAttributesA(real.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // No file yet: only the copy beside it will do.
+    const HANDLE h = CreateBeside(real, temp_);
+    if (h == INVALID_HANDLE_VALUE) return false;
     handle_ = FromHandle(h);
-    path_ = path;
-    temp_ = std::move(temp);
+    path_ = real;
     return true;
   }
-  return false;
+  // The caller's right to write the file decides, not its right to write the folder.
+  const HANDLE target = OpenDiskFileForWriting(real, OPEN_EXISTING);
+  if (target == INVALID_HANDLE_VALUE) return false;
+  path_ = real;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(target, &info) && info.nNumberOfLinks == 1) {
+    const HANDLE h = CreateBeside(real, temp_);
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(target);
+      handle_ = FromHandle(h);
+      return true;
+    }
+  }
+  // A move would split the links, or the folder does not allow one.
+  target_ = FromHandle(target);
+  return true;
 }
 
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+  if (target_ >= 0) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
   return handle_ >= 0 && WriteAll(AsHandle(handle_), bytes);
 }
 
+bool ReplacementFile::CommitInPlace() {
+  const HANDLE h = AsHandle(target_);
+  target_ = -1;
+  bool ok = WriteAll(h, pending_) && ::SetEndOfFile(h) != 0;
+  if (!FlushAndClose(h)) ok = false;
+  pending_.clear();
+  pending_.shrink_to_fit();
+  return ok;
+}
+
 bool ReplacementFile::Commit() {
+  if (target_ >= 0) return CommitInPlace();
   if (handle_ < 0) return false;
   const HANDLE h = AsHandle(handle_);
   handle_ = -1;
@@ -207,6 +261,11 @@ void ReplacementFile::Discard() {
     ::CloseHandle(AsHandle(handle_));
     handle_ = -1;
   }
+  if (target_ >= 0) {
+    ::CloseHandle(AsHandle(target_));
+    target_ = -1;
+  }
+  pending_.clear();
   if (!temp_.empty()) ::DeleteFileA(temp_.c_str());
   temp_.clear();
 }
@@ -233,9 +292,14 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 bool OutputFile::Create(const std::string& path) {
   if (handle_ >= 0) ::CloseHandle(AsHandle(handle_));
-  handle_ = FromHandle(
-      ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                    nullptr));
+  const HANDLE h = OpenDiskFileForWriting(path, OPEN_ALWAYS);
+  // Emptied only once it is known to be a file on disk.
+  if (h != INVALID_HANDLE_VALUE && !::SetEndOfFile(h)) {
+    ::CloseHandle(h);
+    handle_ = -1;
+    return false;
+  }
+  handle_ = FromHandle(h);
   return handle_ >= 0;
 }
 

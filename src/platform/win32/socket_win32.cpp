@@ -244,7 +244,8 @@ std::unique_ptr<Socket> OpenDatagramSocket(std::uint16_t localPort) {
   SetNonBlocking(s);
   IgnorePortUnreachable(s);
   SetOption(s, SO_DEBUG, BOOL{FALSE});
-  SetOption(s, SO_REUSEADDR, BOOL{TRUE});
+  // Exclusive, so that a second process cannot bind the same port and take the replies.
+  SetOption(s, SO_EXCLUSIVEADDRUSE, BOOL{TRUE});
   SetOption(s, SO_RCVTIMEO, DWORD{5});  // milliseconds
   SetOption(s, SO_SNDTIMEO, DWORD{5});
   SetOption(s, SO_SNDBUF, int{0x400000});
