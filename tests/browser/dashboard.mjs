@@ -69,12 +69,13 @@ try {
   check(drawn, "the job's preview is drawn with its layers");
   check(await card.locator(".preview svg .head").count() === 1, "the head is drawn over the preview");
 
-  // Select it and start it, then stop.
-  await row.locator(".doc-select").click();
-  await card.locator('.docs tr.selected').waitFor({ timeout: 5000 }).catch(() => {});
+  // Start it from the job view (it is the job shown), then stop.
   await card.locator(".start").click();
   await card.locator(".running.on").waitFor({ timeout: 3000 }).catch(() => {});
   check(await card.locator(".running.on").count() === 1, "the card shows the job running after start");
+  await card.locator(`.docs tr.selected[data-name="${args.name}"]`).waitFor({ timeout: 3000 }).catch(() => {});
+  check(await card.locator(`.docs tr.selected[data-name="${args.name}"]`).count() === 1,
+    "the started document is the one selected in the catalogue");
   const stopAnswer = page.waitForResponse((r) => r.url().endsWith("/api/controllers/1/stop"), { timeout: 5000 });
   await card.locator(".stop").click();
   const answer = await stopAnswer.catch(() => null);

@@ -78,11 +78,12 @@ class Card {
     for (const action of ["pause", "resume", "stop"]) {
       this.$(`.${action}`).addEventListener("click", () => this.act(action, "POST", `${this.base()}/${action}`));
     }
-    this.$(".start").addEventListener("click", async () => {
+    this.$(".start").addEventListener("click", () => {
       const list = this.documents;
-      const index = list && list.selected ? list.selected : null;
-      if (!index) { this.problem("start: select a document in the list first"); return; }
-      if (await this.act("start", "POST", `${this.base()}/start`, { index })) this.trail = [];
+      const shown = list && list.documents.find((d) => d.job_id !== null && d.job_id === this.shownJob);
+      const index = shown ? shown.index : list && list.selected;
+      if (!index) { this.problem("start: start a document from the list"); return; }
+      this.start(index);
     });
     this.$(".frame").addEventListener("click", () => {
       if (!this.shownJob) { this.problem("frame: show a job first"); return; }
@@ -94,6 +95,13 @@ class Card {
     this.$(".parameters").addEventListener("toggle", () => {
       if (this.$(".parameters").open) this.showParameters();
     });
+  }
+
+  async start(index) {
+    if (await this.act("start", "POST", `${this.base()}/start`, { index })) {
+      this.trail = [];
+      await this.refreshDocuments();
+    }
   }
 
   async upload() {
@@ -136,9 +144,8 @@ class Card {
         actions.append(b);
       };
       const docBase = `${this.base()}/documents/${doc.index}`;
-      button("Select", async () => {
-        if (await this.act("select", "POST", `${docBase}/select`)) await this.refreshDocuments();
-      });
+      // Selecting a document for work is what starts it on the controller.
+      button("Start", () => this.start(doc.index));
       button("Preview", () => this.showJob(doc.job_id, doc.name, `${docBase}/preview`));
       const pull = document.createElement("a");
       pull.className = "small doc-pull";
