@@ -64,3 +64,8 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/bindings/python ${PROJECT_BINARY_DIR}/bin
 if(KX_BUILD_TESTS)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/packaging ${PROJECT_BINARY_DIR}/tests/packaging)
 endif()
+
+# ---- API reference ------------------------------------------------------------------------
+if(PROJECT_IS_TOP_LEVEL)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/docs ${PROJECT_BINARY_DIR}/docs)
+endif()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the library and runs kxctl's demo session against the bundled simulator on
-# loopback; the files it writes go to ./kxctl-demo/ (or the folder given with --out).
+# Builds the library and kxctl (no tests) and runs kxctl's demo session against the
+# bundled simulator on loopback; the files it writes go to ./kxctl-demo/ (or the folder
+# given with --out). Needs only the compiler, CMake and kxctl's two libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target kxctl kxdemo
-exec ./build/default/tools/kxctl/kxctl demo "$@"
+bash scripts/deps.sh demo
+cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF >/dev/null
+cmake --build build/demo -j "$(nproc)" --target kxctl kxdemo
+echo "kxctl is at build/demo/tools/kxctl/kxctl"
+exec ./build/demo/tools/kxctl/kxctl demo "$@"

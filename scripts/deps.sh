@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (as root), or prints the
-# apt-get line and stops (as anyone else).
+# Installs the Debian packages a task needs (as root), or prints the apt-get line and
+# stops (as anyone else):
+#   scripts/deps.sh demo   the compiler, CMake and kxctl's libraries: enough for demo.sh
+#   scripts/deps.sh test   everything scripts/test.sh uses (the default)
+#   scripts/deps.sh all    the same as test
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkg-config python3 python3-pytest libftdi1-dev libcli11-dev nlohmann-json3-dev valgrind clang-tidy cppcheck)
+set_name=${1:-test}
+
+# The library, kxctl and its demo.
+demo_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev)
+
+# Everything the tests and checks use, the demo's set included.
+packages=("${demo_packages[@]}")
+packages+=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pytest libftdi1-dev valgrind clang-tidy cppcheck)
 # pip's offline install of the Python binding, tested in a virtual environment.
 packages+=(python3-setuptools python3-wheel python3-venv)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
@@ -12,8 +22,17 @@ packages+=(clang libclang-rt-14-dev)
 packages+=(libcpp-httplib-dev chromium)
 # The Windows DLL and its tests: mingw-w64 (posix threads) and Wine to run them.
 packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+# The API reference: Doxygen over the public header.
+packages+=(doxygen)
+
+case "$set_name" in
+  demo) wanted=("${demo_packages[@]}") ;;
+  test | all) wanted=("${packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [demo|test|all]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # The browser test's driver, playwright-core, pinned by tests/browser/package-lock.json;

@@ -17,6 +17,9 @@ run_preset() {
 }
 
 run_preset default
+# The API reference from the header: any Doxygen warning (an undocumented function) fails.
+echo "== docs =="
+cmake --build --preset default --target docs
 # The fault soak's figures, from the log of the run just made.
 grep -ah "^soak .* exchanges" build/default/Testing/Temporary/LastTest.log || true
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -10,7 +10,10 @@ namespace {
 
 std::string Call(const char* name, std::initializer_list<unsigned long> values = {}) {
   std::string text = name;
-  for (auto v : values) text += " " + std::to_string(v);
+  for (auto v : values) {
+    text += ' ';
+    text += std::to_string(v);
+  }
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kxlib.h"
@@ -14,6 +15,7 @@
 #include "support/fuzz_files.h"
 #include "support/reply_calls.h"
 #include "support/sim_transport.h"
+#include "wire/append.h"
 #include "wire/file_scramble.h"
 #include "wire/scramble.h"
 #include "wire/update_formats.h"
@@ -201,9 +203,9 @@ void ImageSeeds() {
   const Bytes tag(wire::kRawImageTag.begin(), wire::kRawImageTag.end());
   Bytes tagged = tag;
   const Bytes tail = Pattern(200, 9);
-  tagged.insert(tagged.end(), tail.begin(), tail.end());
+  wire::AppendBytes(tagged, tail);
   Bytes hex(wire::kHexImageLeadBytes, ':');
-  for (const char* pair : {"A0", "1F", "ff"}) hex.insert(hex.end(), pair, pair + 2);
+  for (const std::string_view pair : {"A0", "1F", "ff"}) wire::AppendBytes(hex, pair);
   const Row rows[] = {
       {"bin_saved", 0, 0, 1, 150000, tagged},
       {"upd_large", 2, 1, 1, 600000, tagged},
@@ -214,7 +216,7 @@ void ImageSeeds() {
   for (const auto& r : rows) {
     Bytes seed = {r.extension, r.sizeClass, r.fill, static_cast<std::uint8_t>(r.length),
                   static_cast<std::uint8_t>(r.length >> 8), static_cast<std::uint8_t>(r.length >> 16)};
-    seed.insert(seed.end(), r.start.begin(), r.start.end());
+    wire::AppendBytes(seed, r.start);
     Seed("image", r.name, seed);
   }
 }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "wire/append.h"
 #include "wire/control_commands.h"
 #include "wire/packing.h"
 
 namespace kx::sim {
 namespace {
 
-void Append(Bytes& out, const wire::Packed35& v) { out.insert(out.end(), v.begin(), v.end()); }
+void Append(Bytes& out, const wire::Packed35& v) { wire::AppendBytes(out, v); }
 
 bool Starts(std::span<const std::uint8_t> c, std::initializer_list<std::uint8_t> head) {
   return c.size() >= head.size() && std::equal(head.begin(), head.end(), c.begin());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wire/append.h"
 #include "wire/frame.h"
 #include "wire/packing.h"
 
@@ -12,11 +13,8 @@ constexpr std::uint8_t Byte(DocumentSub s) { return static_cast<std::uint8_t>(s)
 constexpr std::uint8_t Byte(PageSub s) { return static_cast<std::uint8_t>(s); }
 constexpr std::uint8_t Byte(CatalogueSub s) { return static_cast<std::uint8_t>(s); }
 
-void Append14(Message& m, std::uint32_t v) {
-  const auto p = Pack14(v);
-  m.insert(m.end(), p.begin(), p.end());
-}
-void Append35(Message& m, const Packed35& p) { m.insert(m.end(), p.begin(), p.end()); }
+void Append14(Message& m, std::uint32_t v) { AppendBytes(m, Pack14(v)); }
+void Append35(Message& m, const Packed35& p) { AppendBytes(m, p); }
 
 std::uint16_t At14(MessageView m, std::size_t at) { return Unpack14(m[at], m[at + 1]); }
 
@@ -56,9 +54,9 @@ Message BuildSelectByName(std::string_view name) {
 Message BuildLastNameQuery() { return {kDocumentFamily, Byte(DocumentSub::kLastName), 0, 0}; }
 
 Message BuildNameBlock(std::string_view name) {
-  Message m(kNameBlockHead.begin(), kNameBlockHead.end());
-  m.insert(m.end(), name.begin(), name.end());
-  m.push_back(0);
+  Message m(kNameBlockHead.size() + name.size() + 1, 0);
+  std::copy(kNameBlockHead.begin(), kNameBlockHead.end(), m.begin());
+  std::copy(name.begin(), name.end(), m.begin() + static_cast<std::ptrdiff_t>(kNameBlockHead.size()));
   return m;
 }
 
@@ -99,7 +97,7 @@ Message BuildCurrentFileRequest(bool extended) {
 Message BuildWorkNumLimit(std::uint16_t idx, std::uint32_t limit) {
   Message m{kRegisterFamily, Byte(CatalogueSub::kWorkNumLimit)};
   Append14(m, idx);
-  m.insert(m.end(), 5, 0);
+  m.resize(m.size() + 5, 0);
   Append35(m, PackUnsigned(limit));
   return m;
 }
@@ -164,7 +162,7 @@ Message BuildSelectAnswer(DocumentSub sub, std::uint8_t accepted) { return {kDoc
 Message BuildNameReply(std::uint16_t idx, std::string_view name) {
   Message m = BuildIndexCommand(DocumentSub::kName, idx);
   const std::size_t room = kReplyBufferSize - m.size() - 1;
-  m.insert(m.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min(name.size(), room)));
+  AppendBytes(m, name.substr(0, std::min(name.size(), room)));
   m.push_back(0);
   return m;
 }
@@ -172,7 +170,7 @@ Message BuildNameReply(std::uint16_t idx, std::string_view name) {
 Message BuildLastNameReply(std::string_view name) {
   Message m = BuildLastNameQuery();
   const std::size_t room = kReplyBufferSize - m.size() - 1;
-  m.insert(m.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min(name.size(), room)));
+  AppendBytes(m, name.substr(0, std::min(name.size(), room)));
   m.push_back(0);
   return m;
 }
@@ -187,7 +185,7 @@ Message BuildPageReply(bool extended, std::uint16_t idx, std::uint32_t page, Mes
   Message m = BuildPageRequest(PageSub::kPageData, extended, idx, page);
   Message body(kPageDataSize, 0);
   std::copy_n(data.begin(), std::min(data.size(), kPageDataSize), body.begin());
-  m.insert(m.end(), body.begin(), body.end());
+  AppendBytes(m, body);
   const std::uint16_t sum = PageSum(body);
   m.push_back(static_cast<std::uint8_t>(sum >> 8));
   m.push_back(static_cast<std::uint8_t>(sum & 0xFF));

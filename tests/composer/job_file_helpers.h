@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "support/byte_builders.h"
 #include "support/sim_session.h"
+#include "wire/append.h"
 #include "wire/packing.h"
 #include "wire/scramble.h"
 
@@ -29,7 +30,7 @@ inline Bytes ReadClear(const std::string& path) {
 inline Bytes JobTail(std::uint32_t millimetres) {
   const auto v = wire::PackValueU(millimetres);
   Bytes tail = {0xDA, 0x01, 0x06, 0x20};
-  for (int i = 0; i < 2; ++i) tail.insert(tail.end(), v.begin(), v.end());
+  for (int i = 0; i < 2; ++i) wire::AppendBytes(tail, v);
   tail.push_back(0xD7);
   return tail;
 }

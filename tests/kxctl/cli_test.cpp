@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "kxctl_run.h"
+#include "kxlib.h"
 
 namespace kx::test {
 namespace {
@@ -64,12 +65,18 @@ TEST(KxctlFiles, FilesTheLibraryRefusesNameTheFunctionAndItsStatus) {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"job", "inspect", temp.File("missing.u")}, "kxctl: KX_UFile_Load failed with status 1: the file cannot be opened\n"},
-      {{"job", "inspect", notJob}, "kxctl: KX_UFile_Load failed with status 2: not a job file\n"},
-      {{"job", "render", notJob, "-o", temp.File("x.svg")}, "kxctl: KX_UFile_Load failed with status 2: not a job file\n"},
-      {{"--sim", "job", "send", notJob, "--name", "A"}, "kxctl: KX_IsValidUFile failed with status 1: not a job file\n"},
+      {{"job", "inspect", temp.File("missing.u")},
+       "kxctl: " + temp.File("missing.u") +
+           ": KX_UFile_Load failed with status 1: the file cannot be opened (the former items are kept)\n"},
+      {{"job", "inspect", notJob},
+       "kxctl: " + notJob + ": KX_UFile_Load failed with status 2: not a job file (the former items are kept)\n"},
+      {{"job", "render", notJob, "-o", temp.File("x.svg")},
+       "kxctl: " + notJob + ": KX_UFile_Load failed with status 2: not a job file (the former items are kept)\n"},
+      {{"--sim", "job", "send", notJob, "--name", "A"},
+       "kxctl: " + notJob + ": KX_IsValidUFile failed with status 1: not a job file\n"},
       {{"job", "convert", notJob, "-o", temp.File("y.u")},
-       "kxctl: KX_UFile_OudToOuE failed with status 2: the source is not a job file\n"},
+       "kxctl: " + notJob + ": KX_UFile_OudToOuE failed with status 2: the source is not a job file\n"},
+      {{"params", "restore", temp.File("missing.json")}, "kxctl: cannot open " + temp.File("missing.json") + "\n"},
   };
   for (const auto& c : cases) {
     const KxctlRun run = RunKxctl(c.args);
@@ -83,7 +90,7 @@ TEST(KxctlFiles, FilesTheLibraryRefusesNameTheFunctionAndItsStatus) {
 
 class KxctlConnection : public KxctlTest {};
 
-TEST_F(KxctlConnection, ASilentControllerIsAFailedExchangeNamedOnOneLine) {
+TEST_F(KxctlConnection, ASilentControllerIsNamedWithTheTimeWaited) {
   StartSimOnly();
   sim::Faults faults;
   faults.silent = true;
@@ -91,8 +98,51 @@ TEST_F(KxctlConnection, ASilentControllerIsAFailedExchangeNamedOnOneLine) {
   const KxctlRun run = Run({"info"});
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(run.err.rfind("kxctl: KX_Open failed with status 1: ", 0), 0u) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err, "kxctl: no answer from " + Sim().Address() + " within 1 s\n");
+}
+
+// An address the library cannot use is a usage error naming the value, found before any
+// exchange: nothing listens at these, so a wait would show as a failure with 1.
+TEST(KxctlHost, AddressesThatCannotBeUsedAreUsageErrorsNamingTheValue) {
+  const struct {
+    const char* host;
+    const char* line;
+  } cases[] = {
+      {"300.1.1.1", "kxctl: --host: 300.1.1.1 is not an IPv4 address (four numbers 0..255 joined by dots)\n"},
+      {"10.0.0", "kxctl: --host: 10.0.0 is not an IPv4 address (four numbers 0..255 joined by dots)\n"},
+      {"10.0.0.1.2", "kxctl: --host: 10.0.0.1.2 is not an IPv4 address (four numbers 0..255 joined by dots)\n"},
+      {"1..2.3", "kxctl: --host: 1..2.3 is not an IPv4 address (four numbers 0..255 joined by dots)\n"},
+      {"localhost",
+       "kxctl: --host takes a dotted IPv4 address such as 192.168.1.100, not the name localhost (the library "
+       "does not look names up)\n"},
+  };
+  for (const auto& c : cases) {
+    const KxctlRun run = RunKxctl({"--host", c.host, "--local-port", "0", "info"});
+    EXPECT_EQ(run.code, 2) << c.host;
+    EXPECT_EQ(run.err, c.line);
+  }
+}
+
+TEST(KxctlCli, UnknownCommandVersionAndHelpSayWhatTheyShould) {
+  const KxctlRun unknown = RunKxctl({"--sim", "frobnicate"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_EQ(unknown.err, "kxctl: frobnicate is not a kxctl command (kxctl --help lists them)\n");
+
+  std::uint32_t major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(KX_GetLibVersion(&major, &minor, &patch), 0u);
+  const std::string number = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  const KxctlRun version = RunKxctl({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "kxctl " + number + " (kxlib " + number + " loaded)\n");
+
+  // The exit codes and the examples belong to kxctl --help only.
+  const KxctlRun top = RunKxctl({"--help"});
+  EXPECT_NE(top.out.find("Exit codes, the same for every command"), std::string::npos) << top.out;
+  for (const char* command : {"info", "docs", "job"}) {
+    const KxctlRun sub = RunKxctl({command, "--help"});
+    EXPECT_EQ(sub.code, 0);
+    EXPECT_EQ(sub.out.find("Examples:"), std::string::npos) << command << ": " << sub.out;
+  }
 }
 
 TEST_F(KxctlConnection, AControllerOfAnotherModelIsRefusedByTheOpen) {

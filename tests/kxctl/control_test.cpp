@@ -100,6 +100,23 @@ TEST_F(KxctlControl, ARefusedCommandNamesItsFunction) {
   EXPECT_EQ(run.err, "kxctl: KX_StopProcess failed with status 2: the controller refused the frame\n");
 }
 
+TEST_F(KxctlControl, MessagesSayWhatHappened) {
+  ASSERT_EQ(StartSim(), 0u);
+  // Relative modes move by the distance, absolute ones to the position.
+  const KxctlRun by = Run({"jog", "x", "10", "--mode", "2"});
+  ASSERT_EQ(by.code, 0) << by.err;
+  EXPECT_EQ(by.out, "axis 1 moving by 10.000 mm\n");
+  const KxctlRun to = Run({"jog", "x", "10", "--mode", "1"});
+  EXPECT_EQ(to.out, "axis 1 moving to 10.000 mm\n");
+  // A clock never set reads month and day 0: no date is made up for it.
+  const KxctlRun unset = Run({"--json", "info"});
+  ASSERT_EQ(unset.code, 0) << unset.err;
+  EXPECT_EQ(JsonOf(unset)["clock"], "not set");
+  ASSERT_EQ(KX_SetSystemTime(2026, 3, 14, 15, 9), 0u);
+  const KxctlRun set = Run({"--json", "info"});
+  EXPECT_EQ(JsonOf(set)["clock"], "2026-03-14 15:09");
+}
+
 TEST_F(KxctlControl, MotionCommandsReportWhatTheySentAsJson) {
   StartSimOnly();
   const KxctlRun run = Run({"--json", "jog", "z", "7.5", "--mode", "1"});

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "handlers/document_store.h"
+#include <filesystem>
+#include <map>
+
 #include "kxctl_run.h"
 #include "wire/scramble.h"
 
@@ -107,6 +110,56 @@ TEST_F(KxctlJobs, RenderDrawsOnePathPerLayerInItsColour) {
   EXPECT_NE(content.find("class=\"area\" x=\"0.000\" y=\"0.000\" width=\"100.000\" height=\"50.000\""),
             std::string::npos);
   EXPECT_NE(content.find(" mm</text>"), std::string::npos);
+}
+
+// Values read as the host gave them: powers to one decimal (20 % travels as 19.9963),
+// colours in hex, lengths and speeds with their units.
+TEST_F(KxctlJobs, InspectGivesValuesWithTheirUnits) {
+  const std::string job = temp_.File("settings.u");
+  ASSERT_EQ(KX_StrtWFile(job.c_str()), 0u);
+  ASSERT_EQ(KX_wStrtProcess(), 0u);
+  ASSERT_EQ(KX_wPListVel(1, 250), 0u);
+  ASSERT_EQ(KX_wPListMaxP(1, 1, 20), 0u);
+  ASSERT_EQ(KX_wPListColor(1, 0x00FF8000), 0u);
+  ASSERT_EQ(KX_wMoveTo(12.5, 7.25), 0u);
+  ASSERT_EQ(KX_wSetFileEnd(), 0u);
+  const KxctlRun run = RunKxctl({"--json", "job", "inspect", job});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::map<int, std::string> text;
+  const auto items = JsonOf(run)["items"];
+  for (const auto& item : items) text[item["kind"].get<int>()] = item["text"].get<std::string>();
+  EXPECT_EQ(text[256], "layer 1, 250.000 mm/time unit");
+  EXPECT_EQ(text[258], "layer 1, laser 1, 20.0 %");
+  EXPECT_EQ(text[259], "layer 1, 0xFF8000");
+  EXPECT_EQ(text[1024], "12.500 mm, 7.250 mm");
+  const KxctlRun table = RunKxctl({"job", "inspect", job});
+  EXPECT_NE(table.out.find("layer 1, laser 1, 20.0 %"), std::string::npos) << table.out;
+}
+
+// An array is drawn as it will be cut: every copy at its spacing, and the legend says so.
+TEST_F(KxctlJobs, RenderDrawsEveryCopyOfAnArrayAndALegend) {
+  const std::string job = temp_.File("array.u");
+  ASSERT_EQ(KX_StrtWFile(job.c_str()), 0u);
+  ASSERT_EQ(KX_wStrtProcess(), 0u);
+  ASSERT_EQ(KX_wArrayStrt(0), 0u);
+  ASSERT_EQ(KX_wArrayRepeat(3, 2, 50, 35), 0u);
+  ASSERT_EQ(KX_wSetLayerNum(0), 0u);
+  ASSERT_EQ(KX_wMoveTo(5, 5), 0u);
+  ASSERT_EQ(KX_wLineTo(45, 5), 0u);
+  ASSERT_EQ(KX_wArrayEnd(), 0u);
+  ASSERT_EQ(KX_wSetFileEnd(), 0u);
+  const std::string svg = temp_.File("array.svg");
+  const KxctlRun run = RunKxctl({"--json", "job", "render", job, "-o", svg});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(JsonOf(run)["lines"], 6);
+  const auto bytes = ReadBytes(svg);
+  const std::string content(bytes.begin(), bytes.end());
+  // The last copy: two spacings across, one down.
+  EXPECT_NE(content.find("M105.000 40.000L145.000 40.000"), std::string::npos) << content;
+  EXPECT_NE(content.find(">layer 0</text>"), std::string::npos);
+  EXPECT_NE(content.find(">moves (laser off)</text>"), std::string::npos);
+  EXPECT_NE(content.find(">1 array drawn as cut: 6 copies</text>"), std::string::npos);
+  EXPECT_EQ(LayerPathsOf(svg).rfind("0 ", 0), 0u) << "not XML, or no layer path";
 }
 
 TEST_F(KxctlJobs, ConvertAndMatlayerRewriteJobFiles) {
@@ -241,8 +294,29 @@ TEST_F(KxctlJobs, SelectShowAndDeleteActOnTheCatalogue) {
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_EQ(docs[0].name, "SECOND");
 
-  const KxctlRun missing = Run({"docs", "show", "7"});
-  EXPECT_EQ(missing.code, 2) << missing.err;
+}
+
+// A document the controller does not hold is a failure (1) for every docs command, and
+// nothing is deleted or selected; an index no catalogue has is a usage error (2).
+TEST_F(KxctlJobs, ADocumentThatIsNotThereFailsAlikeForEveryCommand) {
+  StartSimOnly();
+  auto& store = Sim().Family<sim::DocumentStore>();
+  sim::StoredDocument doc;
+  doc.name = "ONLY";
+  doc.job = {0xD8, 0x00, 0xD7};
+  store.Add(doc);
+  TempDir temp;
+  const std::vector<std::vector<std::string>> commands = {
+      {"docs", "show", "7"}, {"docs", "select", "7"}, {"docs", "delete", "7"}, {"docs", "pull", "7", "-o", temp.File("x.u")}};
+  for (const auto& args : commands) {
+    const KxctlRun run = Run(args);
+    EXPECT_EQ(run.code, 1) << args[1] << ": " << run.err;
+    EXPECT_EQ(run.err, "kxctl: there is no document 7 (the controller holds 1)\n") << args[1];
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_EQ(store.Documents().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(temp.File("x.u")));
+  EXPECT_EQ(Run({"docs", "show", "1200"}).code, 2);
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ std::string ReadText(const std::string& path) {
 KxctlRun RunKxctl(const std::vector<std::string>& args) {
   TempDir capture;
   std::string command = Quoted(KXCTL_PATH);
-  for (const auto& a : args) command += " " + Quoted(a);
+  for (const auto& a : args) {
+    command += ' ';
+    command += Quoted(a);
+  }
   command += " >" + Quoted(capture.File("out")) + " 2>" + Quoted(capture.File("err")) + " </dev/null";
   const int status = std::system(command.c_str());
   KxctlRun run;

@@ -71,6 +71,37 @@ TEST_F(KxctlParams, BackupThenRestoreIntoAFreshControllerGivesTheSameRegisters) 
     }
 }
 
+// A backup restored onto the controller it came from goes in whole (the controller holds
+// values, such as 0 in 0x1008, that the setters would refuse); a value that is refused
+// is named with the value kept, and the exit code says not all went in.
+TEST_F(KxctlParams, AFreshBackupRestoresWholeAndARefusedValueIsNamed) {
+  StartSimOnly();
+  const std::string file = temp_.File("params.json");
+  ASSERT_EQ(Run({"params", "backup", "-o", file}).code, 0);
+  const KxctlRun same = Run({"params", "restore", file});
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out.find("refused"), std::string::npos) << same.out;
+
+  auto data = nlohmann::json::parse(ReadBytes(file));
+  const double kept = data["user"]["0x1008"].get<double>();
+  data["user"]["0x1008"] = 500;  // the field takes 1 to 200
+  data["user"]["0x1501"] = 3;
+  const std::string edited = temp_.File("edited.json");
+  std::FILE* f = std::fopen(edited.c_str(), "wb");
+  std::fputs(data.dump().c_str(), f);
+  std::fclose(f);
+  const KxctlRun run = Run({"params", "restore", edited});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "kxctl: 1 of the backup's parameters were not taken\n");
+  char line[160];
+  std::snprintf(line, sizeof line, "refused: 0x1008 = 500, it keeps %g: ", kept);
+  EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+  // What was taken went in all the same.
+  const KxctlRun get = Run({"--json", "params", "get", "0x1501"});
+  ASSERT_EQ(get.code, 0) << get.err;
+  EXPECT_DOUBLE_EQ(JsonOf(get)["value"].get<double>(), 3.0);
+}
+
 TEST_F(KxctlParams, ARestoreRefusesFilesItCannotUse) {
   StartSimOnly();
   const std::string notJson = temp_.File("broken.json");

@@ -42,5 +42,21 @@ TEST_F(KxctlService, LogGivesTheNewestEntriesFirst) {
   EXPECT_EQ(entries[2]["time"], "2025-12-31 23:59:58");
 }
 
+// A log with nothing written reads as zeros everywhere: no rows of "2000-01-01 00:00:00 0".
+TEST_F(KxctlService, SlotsNeverWrittenAreNoEntries) {
+  StartSimOnly();
+  const KxctlRun empty = Run({"log", "--last", "20"});
+  ASSERT_EQ(empty.code, 0) << empty.err;
+  EXPECT_EQ(empty.out, "log position 0/0\nno entries among the last 20\n");
+
+  sim::SetLogEntry(Sim(), 0, {26, 1, 2, 3, 4, 5}, 11);
+  Sim().SetRegister(0x13C, 1);
+  const KxctlRun one = Run({"--json", "log", "--last", "20"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  const auto entries = JsonOf(one)["entries"];
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["event"], 11);
+}
+
 }  // namespace
 }  // namespace kx::test

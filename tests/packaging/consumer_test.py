@@ -120,11 +120,15 @@ def pkgconfig_consumer(args) -> None:
     if version != args.version:
         raise SystemExit(f"pkg-config gives version {version}, not {args.version}")
     flags = shlex.split(must(["pkg-config", "--cflags", "--libs", "kxlib"], env=env).stdout)
+    # As the README says: the library's folder as the program's run path.
+    where = must(["pkg-config", "--variable=libdir", "kxlib"], env=env).stdout.strip()
+    flags.append(f"-Wl,-rpath,{where}")
     program = work / "first_job"
     # Warnings as errors: the header must be clean C for a C host.
     must([args.cc, *shlex.split(args.cflags), "-std=c11", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
           ROOT / "examples" / "c" / "first_job.c", "-o", program, *flags, *shlex.split(args.ldflags)])
-    run_env = dict(os.environ, LD_LIBRARY_PATH=str(libdir(prefix)))
+    run_env = dict(os.environ)
+    run_env.pop("LD_LIBRARY_PATH", None)
     with SimProcess(kxsim(prefix)) as sim:
         check_example_output(run([program, sim.address, "0"], env=run_env, timeout=60), args.version)
 
@@ -135,6 +139,9 @@ def python_consumer(args) -> None:
     env = dict(os.environ, PYTHONPATH=str(package.parent), PYTHONDONTWRITEBYTECODE="1")
     env.pop("KXLIB_LIBRARY", None)
     where = must([sys.executable, "-c", "import kxlib; print(kxlib.raw.library._name)"], env=env).stdout.strip()
+    installed = must([sys.executable, "-c", "import kxlib; print(kxlib.__version__)"], env=env).stdout.strip()
+    if installed != args.version:
+        raise SystemExit(f"the installed package says version {installed}, not {args.version}")
     if not Path(where).resolve().is_relative_to(prefix.resolve()):
         raise SystemExit(f"the installed package loaded {where}, not the library beside it")
     with SimProcess(kxsim(prefix)) as sim:

@@ -7,8 +7,11 @@ namespace kx::sim {
 namespace {
 
 Bytes Write(std::uint8_t fill) {  // DA 01: fourteen bytes
-  Bytes w{0xDA, 0x01, 0x00, 0x10};
-  w.resize(14, fill);
+  Bytes w(14, fill);
+  w[0] = 0xDA;
+  w[1] = 0x01;
+  w[2] = 0x00;
+  w[3] = 0x10;
   return w;
 }
 

@@ -19,25 +19,37 @@ std::uint16_t CheckedIndex(int index) {
   return static_cast<std::uint16_t>(index);
 }
 
+// A document the controller does not hold is a failure (exit 1), for every docs command
+// alike; an index no catalogue can have is a usage error (CheckedIndex).
+std::uint32_t RequireDocument(std::uint16_t index) {
+  std::uint32_t count = 0;
+  Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count));
+  if (index > count)
+    throw ToolFailure("there is no document " + std::to_string(index) + " (the controller holds " +
+                      std::to_string(count) + ")");
+  return count;
+}
+
 Json ShowDocument(std::uint16_t index) {
+  RequireDocument(index);
   Json list = ListDocuments();
   Json doc;
   for (const auto& d : list["documents"])
     if (d["index"] == index) doc = d;
-  if (doc.is_null()) throw UsageError("there is no document " + std::to_string(index));
+  if (doc.is_null()) throw ToolFailure("there is no document " + std::to_string(index));
   std::uint32_t runs = 0;
-  Check("KX_GetDocumentWorkNum", KX_GetDocumentWorkNum(index, &runs), {{1, "the read failed"}});
+  Check("KX_GetDocumentWorkNum", KX_GetDocumentWorkNum(index, &runs));
   doc["runs"] = runs;
   std::uint16_t maxElement = 0;
   const std::uint32_t status = KX_GetMaxElementIndex(index, &maxElement);
   Json elements = Json::array();
   if (status != kNoElements[0] && status != kNoElements[1]) {
-    Check("KX_GetMaxElementIndex", status, {{2, "the reply is for another document"}});
+    Check("KX_GetMaxElementIndex", status);
     for (std::uint16_t e = 0; e <= maxElement && e <= 9; ++e) {
       std::uint8_t name[8] = {};
-      Check("KX_GetElementName", KX_GetElementName(index, e, name), {{2, "reply for another element"}});
+      Check("KX_GetElementName", KX_GetElementName(index, e, name));
       double width = 0, height = 0;
-      Check("KX_GetElementSize", KX_GetElementSize(index, e, &width, &height), {{2, "reply for another element"}});
+      Check("KX_GetElementSize", KX_GetElementSize(index, e, &width, &height));
       elements.push_back(Json{{"element", e},
                               {"name", std::string(reinterpret_cast<char*>(name), strnlen(reinterpret_cast<char*>(name), 8))},
                               {"width_mm", width},
@@ -99,17 +111,16 @@ void AddDocsCommands(CLI::App& app, Context& context) {
   selIndex->excludes(selName);
   select->require_option(1);
   OnRun(select, context, [&context, &sel] {
+    const std::uint16_t index = sel.name.empty() ? CheckedIndex(sel.index) : 0;
     Session session(context.connection);
     if (!sel.name.empty()) {
-      Check("KX_StrtSelDocumentExx", KX_StrtSelDocumentExx(sel.name.c_str()),
-            {{2, "the controller declined"}, {1, "no or a wrong answer"}, {3, "missing or empty name"},
-             {0xFFFF, "the send failed"}});
+      Check("KX_StrtSelDocumentExx", KX_StrtSelDocumentExx(sel.name.c_str()));
     } else {
-      Check("KX_StrtSelDocumentEx", KX_StrtSelDocumentEx(CheckedIndex(sel.index)),
-            {{2, "the controller declined"}, {1, "no or a wrong answer"}, {0xFFFFFFFF, "the send failed"}});
+      RequireDocument(index);
+      Check("KX_StrtSelDocumentEx", KX_StrtSelDocumentEx(index));
     }
     std::uint16_t selected = 0;
-    Check("KX_GetSelDocumentIndex", KX_GetSelDocumentIndex(&selected), {{1, "the read failed"}});
+    Check("KX_GetSelDocumentIndex", KX_GetSelDocumentIndex(&selected));
     Emit(context, Json{{"selected", selected}}, [&] { std::printf("document %u selected\n", selected); });
   });
 
@@ -119,9 +130,14 @@ void AddDocsCommands(CLI::App& app, Context& context) {
   OnRun(del, context, [&context, &deleteIndex] {
     const auto index = CheckedIndex(deleteIndex);
     Session session(context.connection);
+    // The controller acknowledges a delete whether or not the document was there.
+    const std::uint32_t before = RequireDocument(index);
     Check("KX_DeleteDocument", KX_DeleteDocument(index));
     std::uint32_t count = 0;
-    Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count), {{1, "the read failed"}});
+    Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count));
+    if (count >= before)
+      throw ToolFailure("document " + std::to_string(index) + " is still stored (" + std::to_string(count) +
+                        " documents)");
     Emit(context, Json{{"deleted", index}, {"count", count}},
          [&] { std::printf("document %u deleted, %u left\n", index, count); });
   });
@@ -137,6 +153,7 @@ void AddDocsCommands(CLI::App& app, Context& context) {
   OnRun(pullCommand, context, [&context, &pull] {
     const auto index = CheckedIndex(pull.index);
     Session session(context.connection);
+    RequireDocument(index);
     const Bytes clear = PullDocument(index);
     WriteWholeFile(pull.out, ScrambleJob(clear));
     Emit(context, Json{{"index", index}, {"file", pull.out}, {"bytes", clear.size()}},

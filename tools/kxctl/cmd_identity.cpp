@@ -23,35 +23,37 @@ std::function<std::string(const Json&)> Axis(std::size_t index) {
 
 Json ReadInfo(const Session& session) {
   std::uint32_t boardWord = 0;
-  Check("KX_GetMachineParaExx", KX_GetMachineParaExx(kBoardIdRegister, &boardWord), {{1, "the register read failed"}});
+  Check("KX_GetMachineParaExx", KX_GetMachineParaExx(kBoardIdRegister, &boardWord));
   char version[KX_MAINBOARD_VERSION_SIZE] = {};
   Check("KX_GetManiboardVer", KX_GetManiboardVer(version));
   std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  Check("KX_GetSystemTime", KX_GetSystemTime(&year, &month, &day, &hour, &minute), {{1, "the clock read failed"}});
+  Check("KX_GetSystemTime", KX_GetSystemTime(&year, &month, &day, &hour, &minute));
   std::uint32_t warning = 0;
-  Check("KX_GetCardWarning", KX_GetCardWarning(&warning), {{1, "the read failed"}});
+  Check("KX_GetCardWarning", KX_GetCardWarning(&warning));
   std::uint32_t major = 0, minor = 0, patch = 0;
   Check("KX_GetLibVersion", KX_GetLibVersion(&major, &minor, &patch));
   return Json{{"peer", session.Peer()},
               {"model", session.Model()},
               {"board_id", Format("0x%04X", boardWord & 0xFFFF)},
               {"mainboard_version", version},
-              {"clock", Format("%04u-%02u-%02u %02u:%02u", year, month, day, hour, minute)},
+              // A clock never set reads month and day 0: no date to show.
+              {"clock", month == 0 || day == 0 ? std::string("not set")
+                                               : Format("%04u-%02u-%02u %02u:%02u", year, month, day, hour, minute)},
               {"warning", Format("0x%08X", warning)},
               {"library_version", Format("%u.%u.%u", major, minor, patch)}};
 }
 
 Json ReadStatus() {
   MachineStatus status{};
-  Check("KX_GetMachineStauts", KX_GetMachineStauts(&status), {{1, "the status read failed"}});
+  Check("KX_GetMachineStauts", KX_GetMachineStauts(&status));
   Json axes = Json::array();
   for (std::uint16_t axis = 1; axis <= 8; ++axis) {
     double mm = 0;
-    Check("KX_GetAxisPos", KX_GetAxisPos(axis, &mm), {{1, "the position read failed"}});
+    Check("KX_GetAxisPos", KX_GetAxisPos(axis, &mm));
     axes.push_back(mm);
   }
   RunInfo run{};
-  Check("KX_ReadRunInfo", KX_ReadRunInfo(&run), {{1, "no valid reply"}});
+  Check("KX_ReadRunInfo", KX_ReadRunInfo(&run));
   Json flags = Json::array();
   for (std::uint8_t f : run.flag) flags.push_back(f);
   return Json{{"flags",

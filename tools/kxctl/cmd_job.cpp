@@ -15,14 +15,7 @@ namespace {
 
 // Sending takes the file's bytes as they are: the reader's test comes first.
 void RequireJobFile(const std::string& path) {
-  Check("KX_IsValidUFile", KX_IsValidUFile(path.c_str()),
-        {{1, "not a job file"}, {65535, "the file cannot be opened or read"}});
-}
-
-std::string ValuesText(const KX_JobDataItem& item) {
-  std::string text;
-  for (std::uint16_t i = 0; i < item.valueCount && i < 4; ++i) text += (i ? " " : "") + Format("%g", item.values[i]);
-  return text;
+  CheckFile("KX_IsValidUFile", KX_IsValidUFile(path.c_str()), path);
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ void AddJobCommands(CLI::App& app, Context& context) {
       std::vector<Row> rows;
       for (std::size_t i = 0; i < items.size(); ++i)
         rows.push_back({std::to_string(i), std::to_string(items[i].kind), ItemKindName(items[i].kind),
-                        ValuesText(items[i])});
+                        ItemValuesText(items[i])});
       PrintTable({"#", "kind", "meaning", "values"}, rows);
     });
   });
@@ -78,12 +71,8 @@ void AddJobCommands(CLI::App& app, Context& context) {
   convertCommand->add_option("FILE", convert.source, "job file")->required();
   convertCommand->add_option("-o,--output", convert.target, "the converted job file")->required();
   OnRun(convertCommand, context, [&context, &convert] {
-    Check("KX_UFile_OudToOuE", KX_UFile_OudToOuE(convert.source.c_str(), convert.target.c_str()),
-          {{1, "the source cannot be opened"},
-           {2, "the source is not a job file"},
-           {3, "the source cannot be read"},
-           {4, "the target cannot be written"},
-           {5, "malformed flag information in the source"}});
+    CheckFile("KX_UFile_OudToOuE", KX_UFile_OudToOuE(convert.source.c_str(), convert.target.c_str()),
+              convert.source);
     Emit(context, Json{{"file", convert.target}}, [&] { std::printf("written %s\n", convert.target.c_str()); });
   });
 
@@ -96,11 +85,8 @@ void AddJobCommands(CLI::App& app, Context& context) {
   matCommand->add_option("FILE", mat.path, "job file")->required();
   matCommand->add_option("LAYER", mat.layer, "material layer")->required()->check(CLI::Range(1, 50));
   OnRun(matCommand, context, [&context, &mat] {
-    Check("KX_UFile_ModifyMatLayer", KX_UFile_ModifyMatLayer(mat.path.c_str(), static_cast<std::uint16_t>(mat.layer)),
-          {{1, "the file cannot be opened"},
-           {2, "not a job file"},
-           {3, "the file cannot be read"},
-           {4, "the new contents cannot be written"}});
+    CheckFile("KX_UFile_ModifyMatLayer",
+              KX_UFile_ModifyMatLayer(mat.path.c_str(), static_cast<std::uint16_t>(mat.layer)), mat.path);
     Emit(context, Json{{"file", mat.path}, {"layer", mat.layer}},
          [&] { std::printf("%s: material layer %d\n", mat.path.c_str(), mat.layer); });
   });
@@ -119,7 +105,7 @@ void AddJobCommands(CLI::App& app, Context& context) {
     Session session(context.connection);
     const std::size_t frames = SendJobFile(bytes, send.name);
     std::uint32_t count = 0;
-    Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count), {{1, "the read failed"}});
+    Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count));
     Emit(context, Json{{"name", send.name}, {"bytes", bytes.size()}, {"frames", frames}, {"documents", count}}, [&] {
       std::printf("%s sent as \"%s\": %zu bytes in %zu frames; %u documents stored\n", send.path.c_str(),
                   send.name.c_str(), bytes.size(), frames, count);

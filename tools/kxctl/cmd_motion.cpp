@@ -70,20 +70,20 @@ void AddMotionCommands(CLI::App& app, Context& context) {
     double position = 0;
     int mode = 0;
   };
-  auto* jog = app.add_subcommand("jog", "move one axis to a position in millimetres");
+  auto* jog = app.add_subcommand("jog", "move one axis to a position, or by a distance, in millimetres");
   auto* j = &context.Own<Jog>();
   jog->add_option("AXIS", j->axis, "x, y, z, u or 1..6")->required();
-  jog->add_option("POS", j->position, "target in millimetres")->required();
+  jog->add_option("POS", j->position, "target (modes 0, 1) or distance (modes 2, 3) in millimetres")->required();
   jog->add_option("--mode", j->mode, "0 absolute, 1 absolute line, 2 relative, 3 relative line")
       ->check(CLI::Range(0, 3))
       ->capture_default_str();
   OnRun(jog, context, [&context, j] {
     const std::uint16_t axis = AxisNumber(j->axis);
     Session session(context.connection);
-    Check("KX_AxisMoveEx", KX_AxisMoveEx(axis, j->position, static_cast<std::uint8_t>(j->mode)),
-          {{1, "axis or mode out of range, or no acknowledgement"}});
+    Check("KX_AxisMoveEx", KX_AxisMoveEx(axis, j->position, static_cast<std::uint8_t>(j->mode)));
     Done(context, Json{{"axis", axis}, {"position_mm", j->position}, {"mode", j->mode}},
-         Format("axis %u moving to %.3f mm", axis, j->position));
+         // Modes 2 and 3 move by the distance, 0 and 1 to the position.
+         Format(j->mode >= 2 ? "axis %u moving by %.3f mm" : "axis %u moving to %.3f mm", axis, j->position));
   });
 
   for (const auto& p : kProcessControls) {

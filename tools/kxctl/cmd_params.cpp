@@ -23,7 +23,6 @@ void UploadRecordOf(std::int32_t id) {
     CheckTransfer("KX_UploadVendorPara", KX_UploadVendorPara());
 }
 
-constexpr std::pair<std::uint32_t, const char*> kUnknownId = {3, "no such parameter, or a value it refuses"};
 
 }  // namespace
 
@@ -45,11 +44,10 @@ void AddParamsCommands(CLI::App& app, Context& context) {
     Session session(context.connection);
     double value = 0;
     if (get.live) {
-      Check("KX_GetMachineParaEx", KX_GetMachineParaEx(id, &value),
-            {{3, "not a parameter that can be read live"}, {0xFFFF, "the register read failed"}});
+      Check("KX_GetMachineParaEx", KX_GetMachineParaEx(id, &value));
     } else {
       UploadRecordOf(id);
-      Check("KX_GetMachinePara", KX_GetMachinePara(id, &value), {kUnknownId});
+      Check("KX_GetMachinePara", KX_GetMachinePara(id, &value));
     }
     Emit(context, Json{{"id", ParameterIdText(id)}, {"value", value}},
          [&] { std::printf("%s = %g\n", ParameterIdText(id).c_str(), value); });
@@ -64,12 +62,10 @@ void AddParamsCommands(CLI::App& app, Context& context) {
     const std::int32_t id = ParseParameterId(set.id);
     Session session(context.connection);
     if (set.live) {
-      Check("KX_SetMachineParaEx", KX_SetMachineParaEx(id, set.value),
-            {{3, "not a parameter that can be written live, or a refused value"},
-             {0xFFFF, "a register read or write failed"}});
+      Check("KX_SetMachineParaEx", KX_SetMachineParaEx(id, set.value));
     } else {
       UploadRecordOf(id);
-      Check("KX_SetMachinePara", KX_SetMachinePara(id, set.value), {kUnknownId});
+      Check("KX_SetMachinePara", KX_SetMachinePara(id, set.value));
       if (IsUserParameter(id))
         CheckTransfer("KX_DownloadUserPara", KX_DownloadUserPara());
       else
@@ -104,9 +100,14 @@ void AddParamsCommands(CLI::App& app, Context& context) {
     Session session(context.connection);
     const Json result = RestoreParameters(data);
     Emit(context, result, [&] {
-      std::printf("%zu parameters restored from %s\n", result["set"].get<std::size_t>(), restorePath.c_str());
-      for (const auto& id : result["refused"]) std::printf("refused: %s\n", id.get<std::string>().c_str());
+      std::printf("%zu parameters set and %zu already as in %s\n", result["set"].get<std::size_t>(),
+                  result["unchanged"].get<std::size_t>(), restorePath.c_str());
+      for (const auto& r : result["refused"])
+        std::printf("refused: %s = %g, it keeps %g: %s\n", r["id"].get<std::string>().c_str(),
+                    r["value"].get<double>(), r["kept"].get<double>(), r["reason"].get<std::string>().c_str());
     });
+    if (!result["refused"].empty())
+      throw ToolFailure(std::to_string(result["refused"].size()) + " of the backup's parameters were not taken");
   });
 }
 

@@ -11,18 +11,11 @@ namespace kxctl {
 namespace {
 
 void CheckUpdateFile(const std::string& path) {
-  Check("KX_IsValidUPDFile", KX_IsValidUPDFile(path.c_str()),
-        {{1, "the file cannot be opened or read"},
-         {2, "too short, a wrong header size, or a board id count outside 1..50"},
-         {3, "the stored file size differs from the file's length"},
-         {4, "the body's byte sum differs"}});
+  CheckFile("KX_IsValidUPDFile", KX_IsValidUPDFile(path.c_str()), path);
 }
 
 void CheckBoardListed(const std::string& path) {
-  Check("KX_CheckUPDRight", KX_CheckUPDRight(path.c_str()),
-        {{1, "the header cannot be read"},
-         {2, "this controller's board id is not listed"},
-         {65535, "the board id cannot be read from the controller"}});
+  CheckFile("KX_CheckUPDRight", KX_CheckUPDRight(path.c_str()), path);
 }
 
 }  // namespace
@@ -59,8 +52,7 @@ void AddUpdateCommands(CLI::App& app, Context& context) {
     Session session(context.connection);
     CheckBoardListed(upgradePath);
     TransferProgress progress("firmware");
-    Check("KX_Upgrade", KX_Upgrade(upgradePath.c_str()),
-          {{1, "the file cannot be read or a piece was not sent"}, {2, "the image allows no transfer"}});
+    CheckFile("KX_Upgrade", KX_Upgrade(upgradePath.c_str()), upgradePath);
     Emit(context, Json{{"file", upgradePath}, {"pieces", progress.PiecesSent()}},
          [&] { std::printf("%s sent in %u pieces\n", upgradePath.c_str(), progress.PiecesSent()); });
   });
@@ -73,8 +65,7 @@ void AddUpdateCommands(CLI::App& app, Context& context) {
   OnRun(fontUpload, context, [&context, &fontPath] {
     Session session(context.connection);
     TransferProgress progress("font");
-    Check("KX_UpgradFontFile", KX_UpgradFontFile(fontPath.c_str()),
-          {{1, "a piece was not sent"}, {2, "the font file cannot be loaded"}});
+    CheckFile("KX_UpgradFontFile", KX_UpgradFontFile(fontPath.c_str()), fontPath);
     Emit(context, Json{{"file", fontPath}, {"pieces", progress.PiecesSent()}},
          [&] { std::printf("%s sent in %u pieces\n", fontPath.c_str(), progress.PiecesSent()); });
   });

@@ -1,6 +1,10 @@
 #include "connection.h"
 
+#include <chrono>
+#include <cmath>
+
 #include "failure.h"
+#include "host_address.h"
 #include "kxlib.h"
 #include "models.h"
 #include "simulator.h"
@@ -25,8 +29,7 @@ std::uint32_t DetectModel(const Route& route) {
   std::uint32_t code = 0;
   Check("KX_GetCardType",
         KX_GetCardType(static_cast<std::uint16_t>(route.mode), route.port,
-                       route.address.empty() ? "" : route.address.c_str(), &code),
-        {{1, "missing address"}, {0xFFFFFFFF, "the link did not open or the board id is unreadable"}});
+                       route.address.empty() ? "" : route.address.c_str(), &code));
   if (code == 0) throw ToolFailure("the controller does not report its model; name it with --model M1..M9");
   return code;
 }
@@ -39,6 +42,7 @@ void ValidateConnection(const ConnectionOptions& options) {
   if (options.tcp && (options.serial || options.usb)) throw UsageError("--tcp applies to the network only");
   if (!options.model.empty() && options.model != "auto" && !ModelCodeByName(options.model))
     throw UsageError("--model takes M1..M9 or auto, not " + options.model);
+  if (!options.serial && !options.usb && !options.sim) CheckHostAddress(options.host);
 }
 
 Session::Session(const ConnectionOptions& options) {
@@ -63,12 +67,19 @@ Session::Session(const ConnectionOptions& options) {
     code = ModelCodeByName(options.model);
   else if (sim_)
     code = ModelCodeByName(sim_->Model().name);
-  if (code) Check("KX_SetCardType", KX_SetCardType(*code), {{1, "unknown model code"}});
+  if (code) Check("KX_SetCardType", KX_SetCardType(*code));
   model_ = code ? ModelNameByCode(*code).value_or("?") : "M3";
 
-  Check("KX_Open", KX_Open(route.mode, route.port, route.address.empty() ? nullptr : route.address.c_str()),
-        {{1, "missing or malformed address, the transport failed, or the board id is unreadable"},
-         {2, "the controller is of another model (try --model auto)"}});
+  const auto started = std::chrono::steady_clock::now();
+  const std::uint32_t opened =
+      KX_Open(route.mode, route.port, route.address.empty() ? nullptr : route.address.c_str());
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+  // The library waits up to a second for the board id: a network open that took that
+  // long and failed met silence, not a refusal.
+  if (opened == 1 && !route.address.empty() && waited.count() >= 0.9)
+    throw ToolFailure("no answer from " + route.address + " within " +
+                      std::to_string(static_cast<long>(std::lround(waited.count()))) + " s");
+  Check("KX_Open", opened, {{2, "try --model auto"}});
   if (options.serial)
     peer_ = "serial port " + std::to_string(options.serialPort);
   else if (options.usb)

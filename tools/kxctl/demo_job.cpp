@@ -24,13 +24,13 @@ constexpr std::uint16_t kAcross = 3, kDown = 2;
 constexpr double kPitchX = 50, kPitchY = 35;
 constexpr int kCircleSegments = 72;
 
-void Do(const char* function, std::uint32_t status) { Check(function, status, {{1, "refused or not written"}}); }
+void Do(const char* function, std::uint32_t status) { Check(function, status); }
 
 }  // namespace
 
 DemoJob ComposeDemoJob(const std::string& path) {
   DemoJob job;
-  Check("KX_StrtWFile", KX_StrtWFile(path.c_str()), {{1, "the file cannot be created"}});
+  Check("KX_StrtWFile", KX_StrtWFile(path.c_str()));
   Do("KX_wStrtProcess", KX_wStrtProcess());
   Do("KX_wSetProcessTopLeft", KX_wSetProcessTopLeft(0, 0));
   Do("KX_wSetProcessBottomRight", KX_wSetProcessBottomRight(kAcross * kPitchX, kDown * kPitchY));

@@ -18,8 +18,7 @@ constexpr std::uint32_t kPageEnd = 4;
 
 std::string DocumentName(std::uint16_t index) {
   char name[96] = {};
-  Check("KX_GetDocumentName", KX_GetDocumentName(index, name),
-        {{2, "the send failed, or no or a wrong reply"}, {1, "the read failed"}});
+  Check("KX_GetDocumentName", KX_GetDocumentName(index, name));
   return std::string(name, strnlen(name, sizeof name));
 }
 
@@ -27,7 +26,7 @@ std::string DocumentName(std::uint16_t index) {
 
 std::size_t SendJobFile(const Bytes& scrambled, const std::string& name) {
   if (name.empty()) throw UsageError("a document needs a name");
-  Check("KX_StrtDownFile", KX_StrtDownFile(name.c_str()), {{1, "bad name, no link or no acknowledgement"}});
+  Check("KX_StrtDownFile", KX_StrtDownFile(name.c_str()));
   const auto frames = FramesAtCommands(scrambled, kFrameLimit);
   Progress bar("sending " + name);
   std::size_t sent = 0;
@@ -41,8 +40,7 @@ std::size_t SendJobFile(const Bytes& scrambled, const std::string& name) {
 
 Bytes PullDocument(std::uint16_t index) {
   std::uint32_t pages = 0;
-  Check("KX_GetDocumentPageNum", KX_GetDocumentPageNum(index, &pages),
-        {{2, "the send failed"}, {1, "missing or wrong reply"}, {3, "the reply is for another document"}});
+  Check("KX_GetDocumentPageNum", KX_GetDocumentPageNum(index, &pages));
   Bytes clear;
   Progress bar("reading document " + std::to_string(index));
   bool ended = false;
@@ -51,32 +49,28 @@ Bytes PullDocument(std::uint16_t index) {
     std::uint32_t length = 0;
     const std::uint32_t status = KX_GetDocumentPageData(index, page, buffer, &length);
     if (status != kPageEnd)
-      Check("KX_GetDocumentPageData", status,
-            {{1, "send or receive failed, or a wrong reply"},
-             {2, "bad page sum or another document"},
-             {3, "no job bytes on the page"}});
+      Check("KX_GetDocumentPageData", status);
     clear.insert(clear.end(), buffer, buffer + std::min(length, kPageBytes));
     ended = status == kPageEnd;
     bar.Update(page + 1, pages);
   }
-  Check("KX_GetDocumentDataEnd", KX_GetDocumentDataEnd(index), {{2, "not sent"}});
+  Check("KX_GetDocumentDataEnd", KX_GetDocumentDataEnd(index));
   if (!ended) throw ToolFailure("document " + std::to_string(index) + ": no page ended the job");
   return clear;
 }
 
 Json ListDocuments() {
   std::uint32_t count = 0;
-  Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count), {{1, "the read failed"}});
+  Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count));
   std::uint16_t selected = 0;
-  Check("KX_GetSelDocumentIndex", KX_GetSelDocumentIndex(&selected), {{1, "the read failed"}});
+  Check("KX_GetSelDocumentIndex", KX_GetSelDocumentIndex(&selected));
   Json documents = Json::array();
   for (std::uint32_t i = 1; i <= count; ++i) {
     const auto index = static_cast<std::uint16_t>(i);
     std::uint32_t pages = 0;
-    Check("KX_GetDocumentPageNum", KX_GetDocumentPageNum(index, &pages),
-          {{2, "the send failed"}, {1, "missing or wrong reply"}, {3, "the reply is for another document"}});
+    Check("KX_GetDocumentPageNum", KX_GetDocumentPageNum(index, &pages));
     std::uint32_t time = 0;
-    Check("KX_GetDocumentTime", KX_GetDocumentTime(index, &time), {{1, "the read failed"}});
+    Check("KX_GetDocumentTime", KX_GetDocumentTime(index, &time));
     documents.push_back(Json{{"index", index}, {"name", DocumentName(index)}, {"pages", pages}, {"time", time}});
   }
   return Json{{"count", count}, {"selected", selected}, {"documents", documents}};

@@ -2,18 +2,11 @@
 
 #include <cstdio>
 
+#include "kxlib.h"
+
 namespace kxctl {
 
 namespace {
-
-// The send path's statuses, shared by most functions that talk to the controller.
-constexpr std::pair<std::uint32_t, const char*> kCommonMeanings[] = {
-    {1, "no link, no or a bad acknowledgement, or no valid reply"},
-    {2, "the controller refused the frame"},
-    {4, "a short network send"},
-    {0xFFFF, "the exchange with the controller failed"},
-    {0xFFFFFFFF, "the exchange with the controller failed"},
-};
 
 std::string Describe(const std::string& function, std::uint32_t status, const std::string& meaning) {
   char code[16];
@@ -29,13 +22,24 @@ LibraryFailure::LibraryFailure(std::string function, std::uint32_t status, std::
       status_(status),
       meaning_(std::move(meaning)) {}
 
-void Check(const char* function, std::uint32_t status, Meanings meanings) {
+LibraryFailure::LibraryFailure(const std::string& subject, std::string function, std::uint32_t status,
+                               std::string meaning)
+    : std::runtime_error(subject + ": " + Describe(function, status, meaning)),
+      function_(std::move(function)),
+      status_(status) {}
+
+void CheckFile(const char* function, std::uint32_t status, const std::string& path) {
   if (status == 0) return;
-  for (const auto& [value, text] : meanings)
-    if (value == status) throw LibraryFailure(function, status, text);
-  for (const auto& [value, text] : kCommonMeanings)
-    if (value == status) throw LibraryFailure(function, status, text);
-  throw LibraryFailure(function, status, "an undocumented status");
+  throw LibraryFailure(path, function, status, KX_StatusText(function, status));
+}
+
+void Check(const char* function, std::uint32_t status, Meanings hints) {
+  if (status == 0) return;
+  // The library's own text of the status; a hint of kxctl's adds what to try next.
+  std::string meaning = KX_StatusText(function, status);
+  for (const auto& [value, hint] : hints)
+    if (value == status) meaning += std::string(" (") + hint + ")";
+  throw LibraryFailure(function, status, meaning);
 }
 
 }  // namespace kxctl

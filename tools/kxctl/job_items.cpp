@@ -1,6 +1,9 @@
 #include "job_items.h"
 
+#include <string>
+
 #include "failure.h"
+#include "table.h"
 
 namespace kxctl {
 
@@ -41,11 +44,54 @@ constexpr KindName kKindNames[] = {
     {1032, "end power"},              {1033, "temporary end"},
 };
 
+// How each value of an item reads, one letter per value: m millimetres, p percent,
+// s a speed (mm per the controller's time unit), c a colour word, L a layer, l a laser,
+// n a whole number, g a number in the controller's unit (delays, the interval).
+struct KindValues {
+  std::uint16_t kind;
+  const char* letters;
+};
+constexpr KindValues kKindValues[] = {
+    {0, "n"},     {3, "nm"},    {4, "mm"},    {5, "mm"},    {7, "n"},     {8, "n"},     {9, "mm"},
+    {10, "mm"},   {11, "mm"},   {12, "mm"},   {13, "n"},    {256, "Ls"},  {257, "Llp"}, {258, "Llp"},
+    {259, "Lc"},  {260, "n"},   {261, "Lmm"}, {262, "Lmm"}, {512, "n"},   {513, "mm"},  {514, "mm"},
+    {515, "mm"},  {516, "nnnn"}, {517, "nnmm"}, {768, "n"},  {769, "n"},   {770, "n"},   {771, "n"},
+    {772, "g"},   {773, "g"},   {774, "lp"},  {775, "g"},   {776, "g"},   {777, "nn"},  {778, "nnnn"},
+    {780, "lp"},  {781, "lp"},  {1024, "mm"}, {1025, "mm"}, {1026, "g"},  {1027, "nmmn"}, {1028, "s"},
+    {1029, "s"},  {1030, "g"},  {1031, "lp"}, {1032, "lp"},
+};
+
+std::string ValueText(char letter, double v) {
+  switch (letter) {
+    case 'm': return Format("%.3f mm", v);
+    // Powers travel truncated to 14 bits: 30 % reads back as 29.9945.
+    case 'p': return Format("%.1f %%", v);
+    case 's': return Format("%.3f mm/time unit", v);
+    case 'c': return Format("0x%06X", static_cast<unsigned>(v));
+    case 'L': return Format("layer %.0f", v);
+    case 'l': return Format("laser %.0f", v);
+    case 'n': return Format("%.0f", v);
+    default: return Format("%g", v);
+  }
+}
+
 }  // namespace
 
+std::string ItemValuesText(const KX_JobDataItem& item) {
+  const char* letters = "";
+  for (const auto& k : kKindValues)
+    if (k.kind == item.kind) letters = k.letters;
+  std::string text;
+  for (std::uint16_t i = 0; i < item.valueCount && i < KX_JOB_ITEM_VALUES; ++i) {
+    const char letter = i < std::char_traits<char>::length(letters) ? letters[i] : 'g';
+    if (i) text += ", ";
+    text += ValueText(letter, item.values[i]);
+  }
+  return text;
+}
+
 std::vector<KX_JobDataItem> LoadJobItems(const std::string& path) {
-  Check("KX_UFile_Load", KX_UFile_Load(path.c_str()),
-        {{1, "the file cannot be opened"}, {2, "not a job file"}, {3, "the file could not be read"}});
+  CheckFile("KX_UFile_Load", KX_UFile_Load(path.c_str()), path);
   std::vector<KX_JobDataItem> items;
   KX_JobDataItem item{};
   if (KX_UFile_GetFirstData(&item) == 0) {
@@ -65,7 +111,7 @@ std::string ItemKindName(std::uint16_t kind) {
 Json ItemToJson(const KX_JobDataItem& item) {
   Json values = Json::array();
   for (std::uint16_t i = 0; i < item.valueCount && i < 4; ++i) values.push_back(item.values[i]);
-  return Json{{"kind", item.kind}, {"name", ItemKindName(item.kind)}, {"values", values}};
+  return Json{{"kind", item.kind}, {"name", ItemKindName(item.kind)}, {"values", values}, {"text", ItemValuesText(item)}};
 }
 
 }  // namespace kxctl

@@ -16,6 +16,9 @@ enum ItemKind : std::uint16_t {
   kItemLayerSpeed = 256,
   kItemLayerColour = 259,
   kItemLayerCount = 260,
+  kItemArrayStart = 512,
+  kItemArrayRepeat = 517,
+  kItemArrayEnd = 518,
   kItemLayerNumber = 769,
   kItemMove = 1024,
   kItemLine = 1025,
@@ -25,6 +28,8 @@ enum ItemKind : std::uint16_t {
 std::vector<KX_JobDataItem> LoadJobItems(const std::string& path);
 // What an item kind means, in a few words ("move", "layer colour"), or "kind N".
 std::string ItemKindName(std::uint16_t kind);
+// The item's values as they read: with their units, powers to one decimal, colours in hex.
+std::string ItemValuesText(const KX_JobDataItem& item);
 Json ItemToJson(const KX_JobDataItem& item);
 
 }  // namespace kxctl

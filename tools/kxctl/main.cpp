@@ -6,6 +6,8 @@
 #include "context.h"
 #include "failure.h"
 #include "fleet.h"
+#include "kxlib.h"
+#include "kxlib_version.h"
 #ifdef KXCTL_SERVE
 #include "serve/cmd_serve.h"
 #endif
@@ -29,20 +31,21 @@ void AddConnectionOptions(CLI::App& app, kxctl::Context& context) {
   app.add_flag("--json", context.json, "print data as JSON");
 }
 
+// What --version prints: kxctl's own version and the library's that is loaded.
+std::string VersionText() {
+  std::uint32_t major = 0, minor = 0, patch = 0;
+  KX_GetLibVersion(&major, &minor, &patch);
+  return "kxctl " KXLIB_VERSION_STRING " (kxlib " + std::to_string(major) + "." + std::to_string(minor) + "." +
+         std::to_string(patch) + " loaded)";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kxctl::Context context;
   CLI::App app{"kxctl: talk to a laser controller board through kxlib"};
   app.require_subcommand(1);
-  app.footer(
-      "Exit codes: 0 success; 1 a failed exchange or file, named on one line of stderr;\n"
-      "2 a usage error. Examples:\n"
-      "  kxctl --sim info\n"
-      "  kxctl --host 192.168.1.100 --model auto --json status\n"
-      "  kxctl --host 192.168.1.100 --host 192.168.1.101 status\n"
-      "  kxctl job send part.u --name PART1\n"
-      "  kxctl demo --out ./kxctl-demo");
+  app.set_version_flag("--version", VersionText, "print kxctl's and the library's version");
   app.fallthrough();
   AddConnectionOptions(app, context);
   kxctl::AddIdentityCommands(app, context);
@@ -56,10 +59,30 @@ int main(int argc, char** argv) {
 #ifdef KXCTL_SERVE
   kxctl::AddServeCommand(app, context);
 #endif
+  // Set after the commands are added, so that only kxctl --help shows it.
+  app.footer(
+      "Exit codes, the same for every command:\n"
+      "  0  everything asked was done\n"
+      "  1  the controller, the link or a file refused or failed, or not all of it was\n"
+      "     done; one line on stderr says what\n"
+      "  2  a usage error: an unknown command or option, or a value that cannot be right\n"
+      "     (found before anything is sent)\n"
+      "Examples:\n"
+      "  kxctl --sim info\n"
+      "  kxctl --host 192.168.1.100 --model auto --json status\n"
+      "  kxctl --host 192.168.1.100 --host 192.168.1.101 status\n"
+      "  kxctl job send part.u --name PART1\n"
+      "  kxctl demo --out ./kxctl-demo");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // A word that is no command: say so, rather than that a command is missing.
+    const auto extras = app.remaining();
+    if (app.get_subcommands().empty() && !extras.empty() && e.get_exit_code() != 0) {
+      std::fprintf(stderr, "kxctl: %s is not a kxctl command (kxctl --help lists them)\n", extras.front().c_str());
+      return 2;
+    }
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }

@@ -61,7 +61,7 @@ Json RestoreParameters(const Json& backup) {
   if (!backup.is_object()) throw UsageError("a parameter backup is a JSON object");
   Upload();
   Json refused = Json::array();
-  std::size_t set = 0;
+  std::size_t set = 0, unchanged = 0;
   for (const auto& range : kRanges) {
     if (!backup.contains(range.record)) continue;
     const Json& fields = backup[range.record];
@@ -70,16 +70,22 @@ Json RestoreParameters(const Json& backup) {
       if (!value.is_number()) throw UsageError("parameter " + key + " is not a number");
       const std::int32_t id = ParseParameterId(key);
       if (id < range.first || id > range.last) throw UsageError("parameter " + key + " is not a " + range.record + " parameter");
-      if (KX_SetMachinePara(id, value.get<double>()) == 0)
+      // A value the record already holds needs no setting: a backup just made restores
+      // whole even where the controller holds values the setters would refuse.
+      double current = 0;
+      if (KX_GetMachinePara(id, &current) == 0 && current == value.get<double>())
+        ++unchanged;
+      else if (KX_SetMachinePara(id, value.get<double>()) == 0)
         ++set;
       else
-        refused.push_back(key);
+        refused.push_back(Json{{"id", key}, {"value", value}, {"kept", current},
+                               {"reason", KX_StatusText("KX_SetMachinePara", 3)}});
     }
   }
   CheckTransfer("KX_DownloadUserPara", KX_DownloadUserPara());
   CheckTransfer("KX_DownloadVendorPara", KX_DownloadVendorPara());
   Check("KX_UpdateMachinePara", KX_UpdateMachinePara());
-  return Json{{"set", set}, {"refused", refused}};
+  return Json{{"set", set}, {"unchanged", unchanged}, {"refused", refused}};
 }
 
 }  // namespace kxctl

@@ -40,13 +40,13 @@ Json ReadCounters() {
   Json counters = Json::object();
   for (const auto& c : kCounters) {
     std::uint32_t value = 0;
-    Check(c.function, c.read(&value), {{1, "the read failed"}});
+    Check(c.function, c.read(&value));
     counters[c.name] = value;
   }
   Json lengths = Json::array();
   for (std::uint16_t axis = 1; axis <= 4; ++axis) {
     std::uint32_t value = 0;
-    Check("KX_GetTotalWorkLength", KX_GetTotalWorkLength(axis, &value), {{1, "the read failed"}});
+    Check("KX_GetTotalWorkLength", KX_GetTotalWorkLength(axis, &value));
     lengths.push_back(value);
   }
   counters["work_length"] = lengths;
@@ -69,7 +69,7 @@ void PrintCounters(const Json& counters) {
 
 Json ReadLogEntries(unsigned last) {
   std::uint16_t high = 0, low = 0;
-  Check("KX_GetLogIndex", KX_GetLogIndex(&high, &low), {{1, "the read failed"}});
+  Check("KX_GetLogIndex", KX_GetLogIndex(&high, &low));
   Json entries = Json::array();
   const unsigned count = std::min(last, kLogEntries);
   for (unsigned n = 1; n <= count; ++n) {
@@ -77,13 +77,17 @@ Json ReadLogEntries(unsigned last) {
     const auto index = static_cast<std::uint16_t>((low + kLogEntries - n) % kLogEntries);
     std::uint16_t when[6] = {};
     std::int32_t value = 0;
-    Check("KX_ReadLog", KX_ReadLog(index, when, &value), {{1, "the read failed"}});
+    Check("KX_ReadLog", KX_ReadLog(index, when, &value));
+    // A slot never written reads as zeros (year 0, month and day 1, event 0): not an entry.
+    const bool blank = when[0] == 0 && when[1] == 1 && when[2] == 1 && when[3] == 0 && when[4] == 0 &&
+                       when[5] == 0 && value == 0;
+    if (blank) continue;
     entries.push_back(Json{{"index", index},
                            {"time", Format("20%02u-%02u-%02u %02u:%02u:%02u", when[0], when[1], when[2], when[3],
                                            when[4], when[5])},
                            {"event", value}});
   }
-  return Json{{"position", {high, low}}, {"entries", entries}};
+  return Json{{"position", {high, low}}, {"asked", count}, {"entries", entries}};
 }
 
 void PrintLog(const Json& log) {
@@ -92,7 +96,10 @@ void PrintLog(const Json& log) {
   for (const auto& e : log["entries"])
     rows.push_back({std::to_string(e["index"].get<int>()), e["time"].get<std::string>(),
                     std::to_string(e["event"].get<std::int32_t>())});
-  PrintTable({"entry", "time", "event"}, rows);
+  if (rows.empty())
+    std::printf("no entries among the last %u\n", log["asked"].get<unsigned>());
+  else
+    PrintTable({"entry", "time", "event"}, rows);
 }
 
 }  // namespace kxctl

@@ -1,5 +1,6 @@
-// A job preview as SVG: moves dashed, lines solid in their layer's colour, the processed
-// area outlined, and a scale bar.
+// A job preview as SVG: moves dashed, lines solid in their layer's colour, arrays drawn
+// once per copy as they will be cut, the processed area outlined, a scale bar and a
+// legend of the layers and moves.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ struct Preview {
   std::size_t layers = 0;  // layers that hold at least one line
   std::size_t lines = 0;
   std::size_t moves = 0;
+  std::size_t copies = 0;  // array copies drawn (each array's counts multiplied)
 };
 
 Preview RenderSvg(const std::vector<KX_JobDataItem>& items);

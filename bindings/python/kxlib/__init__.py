@@ -16,6 +16,7 @@ Documents, Parameters, JobFile and read_job, the update checks, and KxError for 
 failure status. Text arguments take str or bytes; lengths are millimetres as floats."""
 
 from . import raw
+from ._version import __version__
 from .composer import Job
 from .documents import Document, Documents
 from .errors import ClockNotSetError, KxError, ParameterError, TransferStepError
@@ -28,6 +29,7 @@ from .session import HAS_SESSIONS, Session
 from .update import check_image_file, check_update_file, save_update_file
 
 __all__ = [
+    "__version__",
     "raw", "KxError", "ParameterError", "TransferStepError", "ClockNotSetError",
     "Session", "HAS_SESSIONS", "Link", "Progress", "Job", "Document", "Documents",
     "Parameters", "ParameterRecord", "ServiceCounters", "ControllerLog",

@@ -42,6 +42,9 @@ def test_files_that_are_not_jobs(tmp_path):
     with pytest.raises(kxlib.KxError) as failure:
         kxlib.read_job_file(text)
     assert (failure.value.function, failure.value.status) == ("KX_UFile_Load", 2)
+    # The meaning is the library's own text of that function's status.
+    assert failure.value.meaning == "not a job file (the former items are kept)"
+    assert str(failure.value).endswith(": not a job file (the former items are kept)")
     with pytest.raises(kxlib.KxError) as failure:
         kxlib.is_job_file(tmp_path / "missing.job")
     assert (failure.value.function, failure.value.status) == ("KX_IsValidUFile", 65535)

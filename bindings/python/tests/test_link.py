@@ -137,6 +137,8 @@ def test_loaded_library_reports_the_version_of_its_header():
     version = kxlib.lib_version()
     assert version == kxlib.LibVersion(*parts)
     assert str(version) == re.search(r'#define KXLIB_VERSION_STRING "([^"]+)"', header).group(1)
+    # The package carries the same version, from the same place.
+    assert kxlib.__version__ == str(version)
     # A missing out-pointer is refused, not written through.
     value = ctypes.c_uint32(7)
     assert kxlib.raw.KX_GetLibVersion(ctypes.byref(value), None, ctypes.byref(value)) == 1
