@@ -26,7 +26,8 @@ LibraryFailure::LibraryFailure(const std::string& subject, std::string function,
                                std::string meaning)
     : std::runtime_error(subject + ": " + Describe(function, status, meaning)),
       function_(std::move(function)),
-      status_(status) {}
+      status_(status),
+      meaning_(std::move(meaning)) {}
 
 void CheckFile(const char* function, std::uint32_t status, const std::string& path) {
   if (status == 0) return;

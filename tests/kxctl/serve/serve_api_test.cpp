@@ -258,6 +258,10 @@ TEST_F(ServeApi, UploadsThatCannotBeSentAreRefused) {
     EXPECT_EQ(result->status, c.status) << c.name << " " << result->body;
     EXPECT_TRUE(Parse(result)["error"].is_string()) << c.name;
   }
+  const json notJob = Parse(Upload("not a job file at all", "BAD"));
+  EXPECT_EQ(notJob["function"], "KX_IsValidUFile");
+  EXPECT_EQ(notJob["status"], 1);
+  EXPECT_EQ(notJob["meaning"], KX_StatusText("KX_IsValidUFile", 1));
   auto client = server_->Client();
   const auto notMultipart = client.Post("/api/controllers/1/jobs", Same(), content, "application/octet-stream");
   ASSERT_TRUE(notMultipart);
@@ -349,7 +353,7 @@ TEST_F(ServeApi, AFailedCallNamesTheFunctionAndItsStatus) {
   const json error = Parse(result);
   EXPECT_EQ(error["function"], "KX_StopProcess");
   EXPECT_EQ(error["status"], 2);
-  EXPECT_EQ(error["meaning"], "the controller refused the frame");
+  EXPECT_EQ(error["meaning"], KX_StatusText("KX_StopProcess", 2));
   Sim().SetFaults({});
 }
 

@@ -129,14 +129,16 @@ std::shared_ptr<const Job> JobStore::Add(const std::string& content, const std::
     if (valid != 0) {
       std::error_code error;
       fs::remove(job->path, error);
-      throw ApiError(422, "not a job file (KX_IsValidUFile gave " + std::to_string(valid) + ")");
+      const std::string meaning = KX_StatusText("KX_IsValidUFile", valid);
+      throw ApiError(422, "not a job file: " + meaning,
+                     Json{{"function", "KX_IsValidUFile"}, {"status", valid}, {"meaning", meaning}});
     }
     try {
       items = LoadJobItems(job->path.string());
     } catch (const LibraryFailure& failure) {
       std::error_code error;
       fs::remove(job->path, error);
-      throw ApiError(422, std::string("the job file cannot be read: ") + failure.what());
+      throw Declined(422, failure);
     }
   }
   const Preview preview = RenderSvg(items);
