@@ -316,6 +316,9 @@ TEST_F(ServeApi, FramingMovesAroundTheJobsBoundingBox) {
   ASSERT_EQ(sent->status, 201);
   const json job = Parse(sent)["job"];
   const auto& bounds = job["bounds_mm"];
+  // The demo's 40 x 25 mm rectangle at (5, 5), cut 3 x 2 times 50 and 35 mm apart: the
+  // box of what is cut, every copy of the array in it.
+  EXPECT_EQ(bounds, json({5.0, 5.0, 145.0, 65.0}));
   auto& family = Sim().Family<sim::ControlFamily>();
   const auto before = family.Commands().size();
   const auto frame = Post("/api/controllers/1/frame", {{"job", job["id"]}});

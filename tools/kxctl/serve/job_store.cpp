@@ -51,22 +51,29 @@ double SegmentDistance(PathPoint p, PathPoint a, PathPoint b) {
   return Distance(p, {a.x + t * dx, a.y + t * dy});
 }
 
-void TracePath(Job& job, const std::vector<KX_JobDataItem>& items) {
-  PathPoint at;
-  job.points.push_back(at);
+// The path as the renderer drew it, arrays copy by copy; the box is the lines' (what is
+// cut), or the moves' for a job without lines.
+void TracePath(Job& job, const std::vector<PreviewSegment>& path) {
+  const bool anyLine = std::any_of(path.begin(), path.end(), [](const PreviewSegment& s) { return s.line; });
+  job.points.push_back({path.empty() ? 0 : path.front().fromX, path.empty() ? 0 : path.front().fromY});
   job.distance.push_back(0);
-  for (const auto& item : items) {
-    if (item.kind != kItemMove && item.kind != kItemLine) continue;
-    const PathPoint p{item.values[0], item.values[1]};
-    job.distance.push_back(job.distance.back() + Distance(at, p));
-    job.points.push_back(p);
-    at = p;
-    if (!job.any) {
-      job.min = job.max = p;
-      job.any = true;
+  for (const auto& segment : path) {
+    const PathPoint from{segment.fromX, segment.fromY}, to{segment.toX, segment.toY};
+    if (from.x != job.points.back().x || from.y != job.points.back().y) {
+      job.distance.push_back(job.distance.back() + Distance(job.points.back(), from));
+      job.points.push_back(from);
     }
-    job.min = {std::min(job.min.x, p.x), std::min(job.min.y, p.y)};
-    job.max = {std::max(job.max.x, p.x), std::max(job.max.y, p.y)};
+    job.distance.push_back(job.distance.back() + Distance(from, to));
+    job.points.push_back(to);
+    if (segment.line != anyLine) continue;
+    for (const PathPoint p : {from, to}) {
+      if (!job.any) {
+        job.min = job.max = p;
+        job.any = true;
+      }
+      job.min = {std::min(job.min.x, p.x), std::min(job.min.y, p.y)};
+      job.max = {std::max(job.max.x, p.x), std::max(job.max.y, p.y)};
+    }
   }
 }
 
@@ -146,7 +153,7 @@ std::shared_ptr<const Job> JobStore::Add(const std::string& content, const std::
   job->layers = preview.layers;
   job->lines = preview.lines;
   job->moves = preview.moves;
-  TracePath(*job, items);
+  TracePath(*job, preview.path);
   std::lock_guard lock(mutex_);
   jobs_[job->id] = job;
   // The oldest go first: a server left running for weeks keeps a bounded folder.
