@@ -84,6 +84,17 @@ TEST_F(ServeAccess, AGivenTokenIsTheOneRequiredEvenOnLoopback) {
   EXPECT_EQ(client.Get("/api/controllers", {{"Authorization", "Bearer " + token}})->status, 200);
 }
 
+TEST_F(ServeAccess, TheTokenMayComeFromTheEnvironment) {
+  StartSimOnly();
+  setenv("KXCTL_SERVE_TOKEN", "from-the-environment", 1);
+  auto server = Serve("127.0.0.2:0");
+  unsetenv("KXCTL_SERVE_TOKEN");
+  if (!server->Started()) return;
+  EXPECT_EQ(TokenOf(*server), "from-the-environment");
+  auto client = server->Client();
+  EXPECT_EQ(client.Get("/api/controllers", {{"Authorization", "Bearer from-the-environment"}})->status, 200);
+}
+
 TEST_F(ServeAccess, StateChangesComeOnlyFromThisServersOwnPage) {
   StartSimOnly();
   auto server = Serve("127.0.0.1:0");

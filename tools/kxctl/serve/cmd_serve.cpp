@@ -91,8 +91,10 @@ void AddServeCommand(CLI::App& app, Context& context) {
   auto* serve = app.add_subcommand("serve", "the controllers on a web page: live state, jobs, catalogue, actions");
   serve->add_option("--listen", options.listen, "ADDRESS:PORT to serve on (port 0: any free one)")
       ->capture_default_str();
+  // From the environment too, so that a chosen token need not show in the process list.
   serve->add_option("--token", options.token,
-                    "the token clients must show (default: a random one, required off 127.0.0.1 and ::1)");
+                    "the token clients must show (default: a random one, required off 127.0.0.1 and ::1)")
+      ->envname("KXCTL_SERVE_TOKEN");
   serve->add_option("--upload-limit", options.uploadLimitMiB, "largest job file accepted, in MiB")
       ->capture_default_str();
   serve->add_option("--count", options.count, "with --sim: how many simulated controllers")
