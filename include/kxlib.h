@@ -923,40 +923,77 @@ KX_API uint32_t KX_CALL KX_ScrambleJobBytes(uint8_t* bytes, uint32_t count);
 KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
 /** @} */
 
-/* ---- Sessions: several controllers from one process ------------------------------- */
-
-/* Library extension. A session holds everything the library keeps between calls: the
+/** @defgroup kx_sessions Sessions: several controllers from one process
+ * Library extension. A session holds everything the library keeps between calls: the
  * link (mode, transports, address, model, stream flag, local-port setting), the job in
  * composition, the parameter records, the loaded job file and its walk, and the transfer
  * progress callback. Every other function acts on the calling thread's session; a thread
  * that never selects one uses the default session (id 0), which always exists, so hosts
  * of one controller need none of these functions. Calls on one session are serialised;
  * calls on different sessions run in parallel and never wait on each other.
- * The selection belongs to the thread: each thread selects its session itself. */
+ * The selection belongs to the thread: each thread selects its session itself.
+ * @{ */
 
-/* Statuses of the session functions. */
+/** Session functions: success. */
 #define KX_SESSION_OK 0u
+/** Session functions: refused (see each function), nothing done. */
 #define KX_SESSION_FAILED 1u
-/* Sessions that may exist at once besides the default session. */
+/** Sessions that may exist at once besides the default session. */
 #define KX_SESSION_LIMIT 1024u
 
-/* Makes a session with the defaults of a freshly loaded library (no link open) and
+/** Makes a session with the defaults of a freshly loaded library (no link open) and
  * writes its id: never 0, never one given out before while the process lives.
  * 0; 1 a missing out-pointer, KX_SESSION_LIMIT sessions exist, or out of memory
  * (nothing written). */
 KX_API uint32_t KX_CALL KX_SessionCreate(uint32_t* session);
-/* From now on the calling thread's calls act on `session`; 0 selects the default session.
+/** From now on the calling thread's calls act on `session`; 0 selects the default session.
  * 0; 1 an id that is unknown or destroyed (the thread's selection is then unchanged). */
 KX_API uint32_t KX_CALL KX_SessionUse(uint32_t session);
-/* The calling thread's session id (0 for the default session), also when that session
+/** The calling thread's session id (0 for the default session), also when that session
  * has been destroyed since. 0; 1 a missing out-pointer. */
 KX_API uint32_t KX_CALL KX_SessionCurrent(uint32_t* session);
-/* Closes the session's link and frees its state. A call running on it finishes first.
+/** Closes the session's link and frees its state. A call running on it finishes first.
  * A thread still bound to it gets each function's failure status from every later call
  * (nothing is sent or touched) until it selects another session. 0; 1 for 0, an unknown
  * or already destroyed id, or when called from inside a call on that session (from its
  * transfer progress callback), nothing done. */
 KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
+/** @} */
+
+/* ---- Verified download ------------------------------------------------------------- */
+
+/* Library extension: stores the job file at `path` on the controller as the document
+ * `name` and proves it. The document is announced, the file's frames follow (whole
+ * commands, at most 1998 bytes each, the end command in a frame of its own), and a frame
+ * whose acknowledgement does not come is sent again. The stored document is then read
+ * back (its catalogue entry and its pages with their sums) and compared with the file byte
+ * for byte; a copy that differs is deleted and the download starts again, up to `attempts`
+ * times in all. `progress` (may be NULL) is called on the caller's thread with the frames
+ * acknowledged and the frames in all, from 0 again at each attempt; it must not call
+ * functions that talk to the controller, which would take them for job data. The read-back
+ * costs about as much again as the download; a frame or request that stays unanswered
+ * costs up to 2 s per try. Statuses: */
+#define KX_DOWNLOAD_STORED 0u        /* the stored document equals the file */
+#define KX_DOWNLOAD_LINK_FAILED 1u   /* no open link, or a frame or request stayed unanswered
+                                        after six tries; an unfinished download is then
+                                        ended and what it stored deleted if the link allows,
+                                        else the controller may hold it open (taking later
+                                        commands as job data until a name block or an end
+                                        command comes) or keep a copy that was not proved */
+#define KX_DOWNLOAD_REFUSED 2u       /* the controller refused the name (a full store), a
+                                        frame, or the deletion of a copy that differed; a
+                                        download it refused is ended and what it stored
+                                        deleted */
+#define KX_DOWNLOAD_UNREADABLE 3u    /* the file cannot be opened or read; nothing sent */
+#define KX_DOWNLOAD_NOT_A_JOB 4u     /* the file is no job: its first clear byte is not D8,
+                                        or its first end command D7 is not its last byte;
+                                        nothing sent */
+#define KX_DOWNLOAD_COPY_DIFFERED 5u /* the stored copy differed on every attempt; each
+                                        copy that differed was deleted */
+#define KX_DOWNLOAD_BAD_ARGUMENT 6u  /* a missing path or name, an empty name, one longer
+                                        than a frame carries, or 0 attempts; nothing sent */
+KX_API uint32_t KX_CALL KX_DownloadJobFile(const char* path, const char* name, uint32_t attempts,
+                                           KX_TransferProgress progress, void* user);
 
 #ifdef __cplusplus
 }

@@ -28,6 +28,8 @@ declare -A realtime=(
                       Transports/SimFaults Transports/StatusTest SerialLinkTest"
   [kx_jobfile_tests]=""
   [kx_link_tests]="Transports/LinkEndToEnd LinkOpen"
+  # The machine model's own suites run here; the moving simulator's run in time.
+  [kx_machine_tests]="MovingSim ControlProtocolTest"
   [kx_params_tests]="ControllerSettings RecordDownload RecordUpload Steps/TransferFailure TransferStops"
   [kx_platform_tests]=""
   [kx_params2_tests]="Counters Live Log Models/Records SerialRecords"

@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -98,7 +99,12 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   InstallStandardFamilies(*this);
 }
 
-Simulator::~Simulator() { Stop(); }
+Simulator::~Simulator() {
+  Stop();
+  // Last installed first: a family may use those installed before it (the machine, which
+  // runs a thread of its own, reports through the control family).
+  while (!families_.empty()) families_.pop_back();
+}
 
 void Simulator::SetModel(const wire::ModelInfo& model) {
   std::lock_guard lock(mutex_);
@@ -198,6 +204,26 @@ void Simulator::SetFaults(const Faults& faults) {
 Faults Simulator::GetFaults() const {
   std::lock_guard lock(mutex_);
   return faults_;
+}
+
+void Simulator::SetWeather(const Weather& weather) {
+  std::lock_guard lock(mutex_);
+  weather_.Set(weather);
+}
+
+Weather Simulator::GetWeather() const {
+  std::lock_guard lock(mutex_);
+  return weather_.Current();
+}
+
+void Simulator::ArmWeather(bool toController, Fate fate, int count) {
+  std::lock_guard lock(mutex_);
+  weather_.Arm(toController, fate, count);
+}
+
+WeatherTally Simulator::GetWeatherTally() const {
+  std::lock_guard lock(mutex_);
+  return weather_.Tally();
 }
 
 std::vector<ReceivedFrame> Simulator::Frames() const {
@@ -304,32 +330,120 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
 void Simulator::ServeUdp() {
   std::vector<std::uint8_t> buffer(65536);
   while (running_) {
-    if (!udp_->WaitReadable(20)) continue;
+    ReleaseHeld();
+    if (!udp_->WaitReadable(HeldWaitMs(20))) continue;
     const platform::ReceiveOutcome got = udp_->Receive(buffer);
-    if (got.result != platform::IoResult::kOk || got.length < wire::kSumSize + 1) continue;
-    std::span<std::uint8_t> payload(buffer.data() + wire::kSumSize, got.length - wire::kSumSize);
-    const std::uint16_t sum = static_cast<std::uint16_t>((buffer[0] << 8) | buffer[1]);
-    if (sum != wire::FrameSum(payload)) {
-      const std::uint8_t refused = ScrambledAck(wire::kAckRefused);
-      udp_->Send(std::span(&refused, 1), got.from);
-      continue;
+    if (got.result != platform::IoResult::kOk) continue;
+    const std::span<std::uint8_t> datagram(buffer.data(), got.length);
+    Fate fate = Fate::kDeliver;
+    {
+      std::lock_guard lock(mutex_);
+      fate = weather_.DrawToController();
     }
-    wire::LinkUnscramble(payload);  // in place: the receive buffer is read afresh each time
-    const Outcome out = Process(payload, false, true);
-    if (out.ack) {
-      const std::uint8_t ack = ScrambledAck(*out.ack);
-      udp_->Send(std::span(&ack, 1), got.from);
-    }
-    if (out.delayMs > 0) platform::SleepMs(out.delayMs);
-    for (const auto& reply : out.replies) {
-      if (out.faultForeignSource && foreign_) {
-        Bytes other = reply;
-        for (auto& b : other) b = wire::ScrambleByte(static_cast<std::uint8_t>(wire::UnscrambleByte(b) ^ 0x01));
-        foreign_->Send(other, got.from);
+    switch (fate) {
+      case Fate::kLose:
+        break;
+      case Fate::kDelay:
+        Hold(true, datagram, got.from);
+        break;
+      case Fate::kDuplicate: {
+        Bytes copy(datagram.begin(), datagram.end());
+        HandleDatagram(copy, got.from);
+        HandleDatagram(datagram, got.from);
+        break;
       }
-      udp_->Send(reply, got.from);
+      case Fate::kDeliver:
+        HandleDatagram(datagram, got.from);
+        break;
     }
   }
+  held_.clear();
+}
+
+void Simulator::HandleDatagram(std::span<std::uint8_t> datagram, const platform::Endpoint& from) {
+  if (datagram.size() < wire::kSumSize + 1) return;
+  const std::span<std::uint8_t> payload = datagram.subspan(wire::kSumSize);
+  const std::uint16_t sum = static_cast<std::uint16_t>((datagram[0] << 8) | datagram[1]);
+  if (sum != wire::FrameSum(payload)) {
+    const std::uint8_t refused = ScrambledAck(wire::kAckRefused);
+    SendToHost(std::span(&refused, 1), from);
+    return;
+  }
+  wire::LinkUnscramble(payload);  // in place: the receive buffer is read afresh each time
+  const Outcome out = Process(payload, false, true);
+  if (out.ack) {
+    const std::uint8_t ack = ScrambledAck(*out.ack);
+    SendToHost(std::span(&ack, 1), from);
+  }
+  if (out.delayMs > 0) platform::SleepMs(out.delayMs);
+  for (const auto& reply : out.replies) {
+    if (out.faultForeignSource && foreign_) {
+      Bytes other = reply;
+      for (auto& b : other) b = wire::ScrambleByte(static_cast<std::uint8_t>(wire::UnscrambleByte(b) ^ 0x01));
+      foreign_->Send(other, from);
+    }
+    SendToHost(reply, from);
+  }
+}
+
+void Simulator::SendToHost(std::span<const std::uint8_t> bytes, const platform::Endpoint& to) {
+  Fate fate = Fate::kDeliver;
+  {
+    std::lock_guard lock(mutex_);
+    fate = weather_.DrawToHost();
+  }
+  switch (fate) {
+    case Fate::kLose:
+      return;
+    case Fate::kDelay:
+      Hold(false, bytes, to);
+      return;
+    case Fate::kDuplicate:
+      udp_->Send(bytes, to);
+      udp_->Send(bytes, to);
+      return;
+    case Fate::kDeliver:
+      udp_->Send(bytes, to);
+      return;
+  }
+}
+
+void Simulator::Hold(bool toController, std::span<const std::uint8_t> bytes, const platform::Endpoint& peer) {
+  int delayMs = 0;
+  {
+    std::lock_guard lock(mutex_);
+    delayMs = weather_.Current().delayMs;
+  }
+  held_.push_back(HeldDatagram{platform::SystemClock().NowMs() + delayMs, toController,
+                               Bytes(bytes.begin(), bytes.end()), peer});
+}
+
+void Simulator::ReleaseHeld() {
+  if (held_.empty()) return;
+  const std::int64_t now = platform::SystemClock().NowMs();
+  // Taken out first: handling a frame may hold back its own answers.
+  std::vector<HeldDatagram> due;
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (it->dueMs <= now) {
+      due.push_back(std::move(*it));
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& d : due) {
+    if (d.toController)
+      HandleDatagram(d.bytes, d.peer);
+    else
+      udp_->Send(d.bytes, d.peer);
+  }
+}
+
+std::int64_t Simulator::HeldWaitMs(std::int64_t cap) const {
+  std::int64_t wait = cap;
+  const std::int64_t now = platform::SystemClock().NowMs();
+  for (const auto& d : held_) wait = std::min(wait, std::max<std::int64_t>(0, d.dueMs - now));
+  return wait;
 }
 
 void Simulator::ServeStream() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/socket.h"
+#include "weather.h"
 #include "wire/model_table.h"
 
 namespace kx::sim {
@@ -139,6 +140,13 @@ class Simulator {
   // Faults.
   void SetFaults(const Faults& faults);
   Faults GetFaults() const;
+  // Loss, delay and duplication of UDP datagrams each way; setting it reseeds the draws
+  // and clears the tally.
+  void SetWeather(const Weather& weather);
+  Weather GetWeather() const;
+  WeatherTally GetWeatherTally() const;
+  // The next `count` datagrams to the controller (or to the host) meet `fate`.
+  void ArmWeather(bool toController, Fate fate, int count = 1);
 
   // Everything received so far, in order.
   std::vector<ReceivedFrame> Frames() const;
@@ -182,6 +190,15 @@ class Simulator {
   };
   Outcome Process(std::span<const std::uint8_t> clear, bool overStream, bool wantsAck);
   bool Take(int& counter);
+  // One datagram from the host, sum first; unscrambled in place.
+  void HandleDatagram(std::span<std::uint8_t> datagram, const platform::Endpoint& from);
+  // A datagram to the host, through the weather.
+  void SendToHost(std::span<const std::uint8_t> bytes, const platform::Endpoint& to);
+  void Hold(bool toController, std::span<const std::uint8_t> bytes, const platform::Endpoint& peer);
+  // Handles or sends what the weather held back and is now due.
+  void ReleaseHeld();
+  // How long the UDP thread may wait for a datagram before something held falls due.
+  std::int64_t HeldWaitMs(std::int64_t cap) const;
 
   SimOptions options_;
   const wire::ModelInfo* model_;
@@ -200,6 +217,15 @@ class Simulator {
   std::vector<FrameRecord> frames_;
   Faults faults_;
   std::mt19937 chance_{1};  // NOLINT(cert-msc51-cpp): seeded on purpose, so that a run repeats
+  WeatherDice weather_;
+  // Datagrams the weather holds back; only the UDP thread touches them.
+  struct HeldDatagram {
+    std::int64_t dueMs = 0;
+    bool toController = false;
+    Bytes bytes;
+    platform::Endpoint peer;
+  };
+  std::vector<HeldDatagram> held_;
   std::vector<std::unique_ptr<CommandFamily>> families_;
   std::unique_ptr<platform::Socket> udp_;
   std::unique_ptr<platform::Socket> foreign_;

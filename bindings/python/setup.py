@@ -4,6 +4,7 @@ where the copy knows where it is (the installed copy beside its library)."""
 
 import ast
 import os
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -14,12 +15,29 @@ from setuptools.command.build_py import build_py
 HERE = Path(__file__).resolve().parent
 
 
+def project_version() -> str:
+    """The version: the copy's own _version.py (written by the build), else the project's
+    version in the source tree's top CMakeLists.txt, the one place it is set."""
+    own = HERE / "kxlib" / "_version.py"
+    if own.exists():
+        return re.search(r'__version__ = "([^"]+)"', own.read_text(encoding="utf-8")).group(1)
+    top = HERE.parents[1] / "CMakeLists.txt"
+    found = re.search(r"project\(kxlib VERSION ([0-9.]+)", top.read_text(encoding="utf-8")) if top.exists() else None
+    if not found:
+        raise SystemExit(f"kxlib: no _version.py and no project version in {top}: build from the source tree")
+    return found.group(1)
+
+
 class BuildPackage(build_py):
     def run(self):
         super().run()
         target = Path(self.build_lib) / "kxlib"
         if not (HERE / "kxlib" / "raw.py").exists():
             self._write_raw(target / "raw.py")
+        if not (HERE / "kxlib" / "_version.py").exists():
+            (target / "_version.py").write_text(
+                f'# Written by pip\'s build from the project\'s version.\n__version__ = "{project_version()}"\n',
+                encoding="utf-8")
         paths = HERE / "kxlib" / "_paths.py"
         if paths.exists():
             self._write_paths(paths, target / "_paths.py")
@@ -46,4 +64,4 @@ class BuildPackage(build_py):
                        encoding="utf-8")
 
 
-setup(cmdclass={"build_py": BuildPackage})
+setup(version=project_version(), cmdclass={"build_py": BuildPackage})

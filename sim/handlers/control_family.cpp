@@ -131,6 +131,11 @@ void ControlFamily::SetRunInfo(const RunInfoState& info) {
   runInfo_ = info;
 }
 
+RunInfoState ControlFamily::RunInfo() const {
+  std::lock_guard lock(mutex_);
+  return runInfo_;
+}
+
 std::optional<std::array<std::uint32_t, 2>> ControlFamily::ExOutputWords() const {
   std::lock_guard lock(mutex_);
   return exOutputWords_;

@@ -30,6 +30,7 @@ class ControlFamily final : public CommandFamily {
   void SetExInput(std::uint32_t word);
   void SetExOutput(std::uint32_t word);
   void SetRunInfo(const RunInfoState& info);
+  RunInfoState RunInfo() const;
   // The two words of the last extension output command, in the order they came.
   std::optional<std::array<std::uint32_t, 2>> ExOutputWords() const;
   // The next answer to one of this family's reads is these clear bytes instead.

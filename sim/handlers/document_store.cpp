@@ -227,11 +227,11 @@ bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
       ex.Reply(wire::BuildLastNameReply(lastName_));
       break;
     case DocumentSub::kSelect:
-      if (idx && Find(*idx)) selected_ = *idx;
+      if (idx && Find(*idx)) Select(*idx);
       break;
     case DocumentSub::kSelectEx: {
       const bool found = idx && Find(*idx);
-      if (found) selected_ = *idx;
+      if (found) Select(*idx);
       ex.Reply(wire::BuildSelectAnswer(DocumentSub::kSelectEx, found ? 1 : 0));
       break;
     }
@@ -240,7 +240,7 @@ bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
       std::uint8_t found = 0;
       for (std::size_t i = 0; name && i < documents_.size(); ++i) {
         if (documents_[i].name.substr(0, wire::kSelectNameField) == *name) {
-          selected_ = static_cast<std::uint16_t>(i + 1);
+          Select(static_cast<std::uint16_t>(i + 1));
           found = 1;
           break;
         }
@@ -249,15 +249,20 @@ bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
       break;
     }
     case DocumentSub::kCalcTime:
-      // The simulator's running time of a document: one unit per stored job byte.
       if (idx)
-        if (StoredDocument* doc = Find(*idx)) doc->time = static_cast<std::uint32_t>(doc->job.size());
+        if (StoredDocument* doc = Find(*idx))
+          doc->time = runner_ ? runner_->RunningTime(*doc) : static_cast<std::uint32_t>(doc->job.size());
       break;
     default:
       return false;
   }
   SyncRegisters();
   return true;
+}
+
+void DocumentStore::Select(std::uint16_t idx) {
+  selected_ = idx;
+  if (runner_ != nullptr) runner_->Start(idx, documents_[idx - 1]);
 }
 
 bool DocumentStore::HandlePageCommand(Exchange& ex) {

@@ -40,6 +40,15 @@ struct StoredDocument {
   std::uint32_t PageCount() const;
 };
 
+// What a machine behind the store does with a document: runs it once it is selected for
+// work, and tells its running time when asked to work it out.
+class DocumentRunner {
+ public:
+  virtual ~DocumentRunner() = default;
+  virtual void Start(std::uint16_t idx, const StoredDocument& document) = 0;
+  virtual std::uint32_t RunningTime(const StoredDocument& document) = 0;
+};
+
 class DocumentStore final : public CommandFamily {
  public:
   DocumentStore() = default;
@@ -57,6 +66,10 @@ class DocumentStore final : public CommandFamily {
   bool DownloadOpen() const;
   // The document selected for work, if any.
   std::optional<std::uint16_t> Selected() const;
+
+  // Without a runner a selected document is only selected, and its running time is one
+  // unit per job byte.
+  void SetRunner(DocumentRunner* runner) { runner_ = runner; }
 
   // The job commands that declare elements, flag information and the work-number limit.
   static void ReadDeclarations(StoredDocument& document);
@@ -78,7 +91,10 @@ class DocumentStore final : public CommandFamily {
   // Keeps the document count, selection, times and work numbers in the registers.
   void SyncRegisters();
 
+  void Select(std::uint16_t idx);
+
   Simulator* sim_ = nullptr;
+  DocumentRunner* runner_ = nullptr;
   std::vector<StoredDocument> documents_;
   std::optional<Download> download_;
   std::string lastName_;

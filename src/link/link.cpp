@@ -138,6 +138,35 @@ std::uint32_t Link::AwaitAck() {
   }
 }
 
+std::uint32_t Link::AwaitLateAck(std::int64_t graceMs) {
+  Transport* const transport = Selected();
+  if (transport == nullptr || IsSerial()) return wire::kSendFailed;
+  const platform::Deadline deadline(*clock_, graceMs);
+  while (!deadline.Expired()) {
+    std::uint8_t ack = 0;
+    // A datagram longer than one byte is a reply, not an acknowledgement: dropped.
+    const Received got = transport->ReceiveSome(std::span(&ack, 1), deadline);
+    if (!got.ok || got.length == 0) break;
+    const std::uint8_t clear = wire::UnscrambleByte(ack);
+    if (clear == wire::kAckAccepted) return wire::kSendOk;
+    if (clear == wire::kAckRefused) return wire::kSendRefused;
+  }
+  return wire::kSendFailed;
+}
+
+void Link::Drain(std::int64_t ms) {
+  Transport* const transport = Selected();
+  if (transport == nullptr) return;
+  const platform::Deadline deadline(*clock_, ms);
+  std::array<std::uint8_t, wire::kChunkPiece> scratch;
+  while (!deadline.Expired()) {
+    // Silence to the deadline, or a closed stream, ends it.
+    const Received got = transport->ReceiveSome(scratch, deadline);
+    if (!got.ok || got.length == 0) break;
+  }
+  transport->DiscardPending();
+}
+
 Received Link::ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected) {
   Transport* const transport = Selected();
   if (transport == nullptr) return {};

@@ -76,6 +76,13 @@ class Link {
   // Copies and scrambles clear bytes, then SendFrame.
   std::uint32_t SendClear(std::span<const std::uint8_t> clear);
   std::uint32_t AwaitAck();
+  // For a caller that resends: after SendFrame missed its acknowledgement, listens up to
+  // `graceMs` more for one that comes late (a late 0xCC means the frame was taken, so a
+  // resend would deliver it twice); anything else that arrives is dropped. 0 accepted,
+  // 2 refused, 1 none came (or no network link).
+  std::uint32_t AwaitLateAck(std::int64_t graceMs);
+  // Drops whatever arrives during the next `ms`, so that nothing late answers what follows.
+  void Drain(std::int64_t ms);
 
   // Exactly buffer.size() bytes, still scrambled. 0 or 1.
   std::uint32_t ReceiveExact(std::span<std::uint8_t> buffer);

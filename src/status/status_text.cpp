@@ -51,7 +51,8 @@ constexpr Row kRows[] = {
     {"KX_StatusText", Shared::kNone},
     // Link
     {"KX_Open", Shared::kNone, {Is(0, "opened"),
-        Is(1, "missing or malformed address, the transport failed to open, or the board id was unreadable"),
+        Is(1, "missing or malformed address, the transport failed to open, the board id was unreadable, "
+             "or the local UDP port is held by another socket"),
         Is(2, "the controller is of another model (the link was closed again)")}},
     {"KX_Close", Shared::kNone},
     {"KX_SetIPPort", Shared::kNone},
@@ -355,6 +356,13 @@ constexpr Row kRows[] = {
     {"KX_SetTransferProgress", Shared::kNone, {Is(1, "not registered (out of memory)")}},
     {"KX_ScrambleJobBytes", Shared::kNone, {Is(1, "a missing buffer with a count above 0")}},
     {"KX_UnscrambleJobBytes", Shared::kNone, {Is(1, "a missing buffer with a count above 0")}},
+    // Sessions
+    {"KX_SessionCreate", Shared::kNone, {Is(1, "a missing out-pointer, the session limit reached, or out of memory "
+                                              "(nothing written)")}},
+    {"KX_SessionUse", Shared::kNone, {Is(1, "an unknown or destroyed session id (the thread's selection is unchanged)")}},
+    {"KX_SessionCurrent", Shared::kNone, {Is(1, "a missing out-pointer")}},
+    {"KX_SessionDestroy", Shared::kNone, {Is(1, "the default session, an unknown or already destroyed id, or a call "
+                                               "from inside a call on that session (nothing done)")}},
 };
 // clang-format on
 

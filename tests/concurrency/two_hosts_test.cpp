@@ -33,7 +33,8 @@ class TwoHosts : public SimSession, public ::testing::WithParamInterface<bool> {
 
 TEST_P(TwoHosts, StatusPollsBesideAStreamedJob) {
   ASSERT_EQ(StartSim({}, GetParam()), 0u);
-  Sim().SetRegister(0x200, 0x8605);  // bits 0, 2, 9, 10, 15
+  // Bits 0, 1, 9, 10, 15: bits 0 and 1 are also what the machine reports while it runs the job.
+  Sim().SetRegister(0x200, 0x8603);
   Sim().ClearFrames();
 
   std::atomic<bool> streaming{true};
@@ -42,7 +43,7 @@ TEST_P(TwoHosts, StatusPollsBesideAStreamedJob) {
   std::thread poller([&] {
     while (streaming) {
       MachineStatus status{};
-      if (KX_GetMachineStauts(&status) != 0 || status.moving != 1 || status.bit1 != 0 || status.bit2 != 1 ||
+      if (KX_GetMachineStauts(&status) != 0 || status.moving != 1 || status.bit1 != 1 || status.bit2 != 0 ||
           status.bit9 != 1 || status.bit10 != 1 || status.bit15 != 1)
         ++wrong;
       ++polls;

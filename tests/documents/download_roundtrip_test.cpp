@@ -3,9 +3,11 @@
 // (M4) and the extended catalogue on the stream link (M8).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "document_fixtures.h"
+#include "machine/job_estimate.h"
 
 namespace kx::test {
 namespace {
@@ -143,7 +145,10 @@ TEST_P(DownloadRoundTrip, SelectTimeAndDelete) {
   ASSERT_EQ(KX_CalDocumentTime(1), 0u);
   std::uint32_t time = 0;
   ASSERT_EQ(KX_GetDocumentTime(1, &time), 0u);
-  EXPECT_EQ(time, Store().Documents()[0].job.size());
+  // The running time, in milliseconds, that the machine model gives the stored job.
+  const double seconds = machine::EstimateJob(Store().Documents()[0].job).seconds;
+  EXPECT_GT(seconds, 0);
+  EXPECT_EQ(time, static_cast<std::uint32_t>(std::llround(seconds * 1000)));
 
   ASSERT_EQ(KX_DeleteDocument(1), 0u);
   std::uint32_t count = 0;

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "kxctl_run.h"
+#include "machine/job_estimate.h"
+#include "platform/files.h"
 #include "wire/scramble.h"
 
 namespace kx::test {
@@ -87,10 +89,23 @@ TEST_F(KxctlJobs, InspectListsTheItemsTheReaderDecodes) {
   EXPECT_EQ(lines[0], (std::vector<double>{25, 5}));
   EXPECT_EQ(lines[5], (std::vector<double>{55, 25}));
   EXPECT_EQ(lines[11], (std::vector<double>{65, 5}));
+  // The run time the machine model gives the job, in all and per layer.
+  const auto bytes = platform::ReadWholeFile(job);
+  ASSERT_TRUE(bytes.has_value());
+  const auto model = machine::EstimateJob(Clear(*bytes));
+  const auto estimate = JsonOf(run)["estimate"];
+  EXPECT_GT(model.seconds, 0);
+  EXPECT_DOUBLE_EQ(estimate["seconds"].get<double>(), model.seconds);
+  EXPECT_EQ(estimate["lines"], 12);
+  ASSERT_EQ(estimate["layers"].size(), model.layers.size());
+  double sum = 0;
+  for (const auto& layer : estimate["layers"]) sum += layer["seconds"].get<double>();
+  EXPECT_NEAR(sum, model.seconds, 1e-9);
 
   const KxctlRun table = RunKxctl({"job", "inspect", job});
   ASSERT_EQ(table.code, 0) << table.err;
   EXPECT_NE(table.out.find("layer colour"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("estimated run time: "), std::string::npos) << table.out;
 }
 
 TEST_F(KxctlJobs, RenderDrawsOnePathPerLayerInItsColour) {
@@ -189,6 +204,8 @@ TEST_F(KxctlJobs, SendStoresTheFileAsANamedDocumentAndPullReadsItBack) {
   const KxctlRun send = Run({"--json", "job", "send", job, "--name", "SQUARES"});
   ASSERT_EQ(send.code, 0) << send.err;
   EXPECT_EQ(JsonOf(send)["documents"], 1);
+  EXPECT_EQ(JsonOf(send)["verified"], true);
+  EXPECT_EQ(JsonOf(send)["attempts"], 1);
   const auto docs = Sim().Family<sim::DocumentStore>().Documents();
   ASSERT_EQ(docs.size(), 1u);
   EXPECT_EQ(docs[0].name, "SQUARES");
@@ -225,28 +242,51 @@ TEST_F(KxctlJobs, EveryCatalogueDialectGivesTheDocumentBack) {
 }
 
 TEST_F(KxctlJobs, ALongJobGoesDownInFramesCutAtCommands) {
-  StartSimOnly();
   const std::string job = temp_.File("long.u");
   ASSERT_EQ(KX_StrtWFile(job.c_str()), 0u);
   ASSERT_EQ(KX_wStrtProcess(), 0u);
   for (int i = 0; i < 600; ++i) ASSERT_EQ(KX_wLineTo(i % 2 ? 0 : 300, i * 0.5), 0u);
   ASSERT_EQ(KX_wSetFileEnd(), 0u);
-  ASSERT_GT(ReadBytes(job).size(), 3000u);
-  const KxctlRun send = Run({"--json", "job", "send", job, "--name", "LONG"});
-  ASSERT_EQ(send.code, 0) << send.err;
-  EXPECT_GE(JsonOf(send)["frames"].get<int>(), 4);
-  for (const auto& frame : Sim().Frames()) {
-    EXPECT_LE(frame.clear.size(), 1000u);
-    ASSERT_FALSE(frame.clear.empty());
-    EXPECT_GE(frame.clear.front(), 0x80) << "a frame starts inside a command";
-  }
-  const auto docs = Sim().Family<sim::DocumentStore>().Documents();
-  ASSERT_EQ(docs.size(), 1u);
-  EXPECT_EQ(docs[0].job, Clear(ReadBytes(job)));
+  ASSERT_GT(ReadBytes(job).size(), 5000u);
+  // Sent once as the composer batches it, or proved in frames as long as a datagram allows.
+  const struct {
+    std::vector<std::string> flags;
+    std::size_t frameLimit;
+    int minFrames;
+  } modes[] = {{{"--no-verify"}, 1000, 4}, {{}, 1998, 3}};
+  for (const auto& mode : modes) {
+    StartSimOnly();
+    std::vector<std::string> args = {"--json", "job", "send", job, "--name", "LONG"};
+    args.insert(args.end(), mode.flags.begin(), mode.flags.end());
+    const KxctlRun send = Run(args);
+    ASSERT_EQ(send.code, 0) << send.err;
+    EXPECT_GE(JsonOf(send)["frames"].get<int>(), mode.minFrames);
+    for (const auto& frame : Sim().Frames()) {
+      EXPECT_LE(frame.clear.size(), mode.frameLimit);
+      ASSERT_FALSE(frame.clear.empty());
+      EXPECT_GE(frame.clear.front(), 0x80) << "a frame starts inside a command";
+    }
+    const auto docs = Sim().Family<sim::DocumentStore>().Documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].job, Clear(ReadBytes(job)));
 
-  const std::string pulled = temp_.File("pulled.u");
-  ASSERT_EQ(Run({"docs", "pull", "1", "-o", pulled}).code, 0);
-  EXPECT_EQ(ReadBytes(pulled), ReadBytes(job)) << "a document of several pages comes back whole";
+    const std::string pulled = temp_.File("pulled.u");
+    ASSERT_EQ(Run({"docs", "pull", "1", "-o", pulled}).code, 0);
+    EXPECT_EQ(ReadBytes(pulled), ReadBytes(job)) << "a document of several pages comes back whole";
+  }
+}
+
+TEST_F(KxctlJobs, ACopyThatDiffersIsNeverCalledGood) {
+  StartSimOnly();
+  const std::string job = Job();
+  // Every datagram reaches the controller twice: each copy holds every frame twice.
+  Sim().ArmWeather(true, sim::Fate::kDuplicate, 1 << 20);
+
+  const KxctlRun verified = Run({"job", "send", job, "--name", "TWICE", "--attempts", "2"});
+  EXPECT_EQ(verified.code, 1);
+  EXPECT_NE(verified.err.find("KX_DownloadJobFile failed with status 5: the stored copy differed"), std::string::npos)
+      << verified.err;
+  EXPECT_TRUE(Sim().Family<sim::DocumentStore>().Documents().empty()) << "a copy that differed was left";
 }
 
 TEST_F(KxctlJobs, ADownloadShowsItsProgressOnATerminalOnly) {

@@ -158,7 +158,7 @@ def pip_consumer(args) -> None:
     source = work / "source"
     shutil.copytree(ROOT / "bindings" / "python", source / "bindings" / "python",
                     ignore=shutil.ignore_patterns("tests", "build", "*.egg-info", "__pycache__"))
-    for part in ("scripts/gen_python_raw.py", "scripts/kxheader.py", "include/kxlib.h"):
+    for part in ("CMakeLists.txt", "scripts/gen_python_raw.py", "scripts/kxheader.py", "include/kxlib.h"):
         (source / part).parent.mkdir(parents=True, exist_ok=True)
         shutil.copy(ROOT / part, source / part)
     venv = work / "venv"

@@ -4,10 +4,12 @@
 #include "context.h"
 #include "documents.h"
 #include "failure.h"
+#include "job_estimate_view.h"
 #include "job_items.h"
 #include "kxlib.h"
 #include "job_render.h"
 #include "table.h"
+#include "verified_send.h"
 
 namespace kxctl {
 
@@ -31,18 +33,21 @@ void AddJobCommands(CLI::App& app, Context& context) {
   job->require_subcommand(1);
 
   auto& inspectPath = context.Own<std::string>();
-  auto* inspect = job->add_subcommand("inspect", "the decoded items of a job file, as a table");
+  auto* inspect =
+      job->add_subcommand("inspect", "the decoded items of a job file, as a table, and its estimated run time");
   inspect->add_option("FILE", inspectPath, "job file")->required();
   OnRun(inspect, context, [&context, &inspectPath] {
     const auto items = LoadJobItems(inspectPath);
     Json list = Json::array();
     for (const auto& item : items) list.push_back(ItemToJson(item));
-    Emit(context, Json{{"file", inspectPath}, {"items", list}}, [&] {
+    const auto estimate = EstimateJobFile(inspectPath);
+    Emit(context, Json{{"file", inspectPath}, {"items", list}, {"estimate", EstimateToJson(estimate)}}, [&] {
       std::vector<Row> rows;
       for (std::size_t i = 0; i < items.size(); ++i)
         rows.push_back({std::to_string(i), std::to_string(items[i].kind), ItemKindName(items[i].kind),
                         ItemValuesText(items[i])});
       PrintTable({"#", "kind", "meaning", "values"}, rows);
+      PrintEstimate(estimate);
     });
   });
 
@@ -93,23 +98,45 @@ void AddJobCommands(CLI::App& app, Context& context) {
 
   struct Send {
     std::string path, name;
+    std::uint32_t attempts = 5;
+    bool noVerify = false;
   };
   auto& send = context.Own<Send>();
-  auto* sendCommand = job->add_subcommand("send", "download a job file as a named document");
+  auto* sendCommand = job->add_subcommand("send", "download a job file as a named document and prove it");
   sendCommand->add_option("FILE", send.path, "job file")->required();
   sendCommand->add_option("--name", send.name, "the document's name")->required();
+  sendCommand->add_option("--attempts", send.attempts, "downloads to try before giving up (default 5)")
+      ->check(CLI::Range(1, 100));
+  sendCommand->add_flag("--no-verify", send.noVerify, "send once, without reading the copy back");
   OnRun(sendCommand, context, [&context, &send] {
     RequireJobFile(send.path);
     if (send.name.empty()) throw UsageError("--name must not be empty");
     const Bytes bytes = ReadWholeFile(send.path);
     Session session(context.connection);
-    const std::size_t frames = SendJobFile(bytes, send.name);
+    std::size_t frames = 0;
+    std::uint32_t attempts = 1;
+    if (send.noVerify) {
+      frames = SendJobFile(bytes, send.name);
+    } else {
+      const VerifiedSend sent = SendJobFileVerified(send.path, send.name, send.attempts);
+      frames = sent.frames;
+      attempts = sent.attempts;
+    }
     std::uint32_t count = 0;
     Check("KX_GetTotalDocNum", KX_GetTotalDocNum(&count));
-    Emit(context, Json{{"name", send.name}, {"bytes", bytes.size()}, {"frames", frames}, {"documents", count}}, [&] {
-      std::printf("%s sent as \"%s\": %zu bytes in %zu frames; %u documents stored\n", send.path.c_str(),
-                  send.name.c_str(), bytes.size(), frames, count);
-    });
+    Emit(context,
+         Json{{"name", send.name},
+              {"bytes", bytes.size()},
+              {"frames", frames},
+              {"verified", !send.noVerify},
+              {"attempts", attempts},
+              {"documents", count}},
+         [&] {
+           std::printf("%s sent as \"%s\": %zu bytes in %zu frames", send.path.c_str(), send.name.c_str(),
+                       bytes.size(), frames);
+           if (!send.noVerify) std::printf(", read back and equal to the file (attempt %u)", attempts);
+           std::printf("; %u documents stored\n", count);
+         });
   });
 }
 
