@@ -960,9 +960,29 @@ KX_API uint32_t KX_CALL KX_SessionCurrent(uint32_t* session);
 KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
 /** @} */
 
-/* ---- Verified download ------------------------------------------------------------- */
+/** @defgroup kx_verified_download Verified download
+ * @{ */
 
-/* Library extension: stores the job file at `path` on the controller as the document
+#define KX_DOWNLOAD_STORED 0u        /**< the stored document equals the file */
+#define KX_DOWNLOAD_LINK_FAILED 1u   /**< no open link, or a frame or request stayed unanswered
+                                        after six tries; an unfinished download is then
+                                        ended and what it stored deleted if the link allows,
+                                        else the controller may hold it open (taking later
+                                        commands as job data until a name block or an end
+                                        command comes) or keep a copy that was not proved */
+#define KX_DOWNLOAD_REFUSED 2u       /**< the controller refused the name (a full store), a
+                                        frame, or the deletion of a copy that differed; a
+                                        download it refused is ended and what it stored
+                                        deleted */
+#define KX_DOWNLOAD_UNREADABLE 3u    /**< the file cannot be opened or read; nothing sent */
+#define KX_DOWNLOAD_NOT_A_JOB 4u     /**< the file is no job: its first clear byte is not D8,
+                                        or its first end command D7 is not its last byte;
+                                        nothing sent */
+#define KX_DOWNLOAD_COPY_DIFFERED 5u /**< the stored copy differed on every attempt; each
+                                        copy that differed was deleted */
+#define KX_DOWNLOAD_BAD_ARGUMENT 6u  /**< a missing path or name, an empty name, one longer
+                                        than a frame carries, or 0 attempts; nothing sent */
+/** Library extension: stores the job file at `path` on the controller as the document
  * `name` and proves it. The document is announced, the file's frames follow (whole
  * commands, at most 1998 bytes each, the end command in a frame of its own), and a frame
  * whose acknowledgement does not come is sent again. The stored document is then read
@@ -972,28 +992,10 @@ KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
  * acknowledged and the frames in all, from 0 again at each attempt; it must not call
  * functions that talk to the controller, which would take them for job data. The read-back
  * costs about as much again as the download; a frame or request that stays unanswered
- * costs up to 2 s per try. Statuses: */
-#define KX_DOWNLOAD_STORED 0u        /* the stored document equals the file */
-#define KX_DOWNLOAD_LINK_FAILED 1u   /* no open link, or a frame or request stayed unanswered
-                                        after six tries; an unfinished download is then
-                                        ended and what it stored deleted if the link allows,
-                                        else the controller may hold it open (taking later
-                                        commands as job data until a name block or an end
-                                        command comes) or keep a copy that was not proved */
-#define KX_DOWNLOAD_REFUSED 2u       /* the controller refused the name (a full store), a
-                                        frame, or the deletion of a copy that differed; a
-                                        download it refused is ended and what it stored
-                                        deleted */
-#define KX_DOWNLOAD_UNREADABLE 3u    /* the file cannot be opened or read; nothing sent */
-#define KX_DOWNLOAD_NOT_A_JOB 4u     /* the file is no job: its first clear byte is not D8,
-                                        or its first end command D7 is not its last byte;
-                                        nothing sent */
-#define KX_DOWNLOAD_COPY_DIFFERED 5u /* the stored copy differed on every attempt; each
-                                        copy that differed was deleted */
-#define KX_DOWNLOAD_BAD_ARGUMENT 6u  /* a missing path or name, an empty name, one longer
-                                        than a frame carries, or 0 attempts; nothing sent */
+ * costs up to 2 s per try. Statuses: the KX_DOWNLOAD_ values. */
 KX_API uint32_t KX_CALL KX_DownloadJobFile(const char* path, const char* name, uint32_t attempts,
                                            KX_TransferProgress progress, void* user);
+/** @} */
 
 #ifdef __cplusplus
 }

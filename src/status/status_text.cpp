@@ -363,6 +363,13 @@ constexpr Row kRows[] = {
     {"KX_SessionCurrent", Shared::kNone, {Is(1, "a missing out-pointer")}},
     {"KX_SessionDestroy", Shared::kNone, {Is(1, "the default session, an unknown or already destroyed id, or a call "
                                                "from inside a call on that session (nothing done)")}},
+    // Verified download
+    {"KX_DownloadJobFile", Shared::kNone, {Is(1, "no open link, or a frame or request stayed unanswered after six tries"),
+        Is(2, "the controller refused the name (a full store), a frame, or the deletion of a copy that differed"),
+        Is(3, "the file cannot be opened or read; nothing sent"),
+        Is(4, "the file is no job; nothing sent"),
+        Is(5, "the stored copy differed from the file on every attempt (each was deleted)"),
+        Is(6, "a missing path or name, an empty or too long name, or 0 attempts; nothing sent")}},
 };
 // clang-format on
 
