@@ -357,6 +357,18 @@ TEST_F(ServeApi, AFailedCallNamesTheFunctionAndItsStatus) {
   EXPECT_EQ(error["function"], "KX_StopProcess");
   EXPECT_EQ(error["status"], 2);
   EXPECT_EQ(error["meaning"], KX_StatusText("KX_StopProcess", 2));
+
+  // A download the controller does not take names the download function; a link that
+  // failed is 502, a controller that declined (a full store) 409.
+  const auto sent = Upload(ReadFile(DemoJobFile(temp_)), "REFUSED");
+  ASSERT_TRUE(sent);
+  const json refused = Parse(sent);
+  EXPECT_EQ(refused["function"], "KX_DownloadJobFile");
+  const std::uint32_t status = refused.value("status", 0u);
+  EXPECT_TRUE(status == KX_DOWNLOAD_LINK_FAILED || status == KX_DOWNLOAD_REFUSED) << sent->body;
+  EXPECT_EQ(sent->status, status == KX_DOWNLOAD_REFUSED ? 409 : 502) << sent->body;
+  EXPECT_EQ(refused["meaning"], KX_StatusText("KX_DownloadJobFile", status));
+  EXPECT_EQ(Parse(Get("/api/controllers/1"))["transfer"], nullptr);
   Sim().SetFaults({});
 }
 

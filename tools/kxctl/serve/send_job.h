@@ -7,7 +7,8 @@
 
 namespace kxctl::serve {
 
-// Holds the controller's link for the whole download; gives the frames sent.
+// Stores the job on the controller and proves the stored copy (KX_DownloadJobFile),
+// holding the controller's link throughout; gives the frames sent.
 std::size_t SendJob(Controller& controller, const Job& job);
 
 }  // namespace kxctl::serve
