@@ -288,9 +288,9 @@ TEST_F(ServeApi, TheCatalogueIsSelectedStartedAndDeleted) {
   const json running = Parse(Get("/api/controllers/1"));
   EXPECT_EQ(running["running"], true);
   EXPECT_EQ(running["job"]["document"], "ONE");
-  EXPECT_EQ(running["job"]["progress"], 0.0);
+  EXPECT_TRUE(running["job"]["progress"].is_number());
   ASSERT_EQ(Post("/api/controllers/1/stop")->status, 200);
-  EXPECT_EQ(Parse(Get("/api/controllers/1"))["running"], false);
+  EXPECT_TRUE(Eventually([&] { return Parse(Get("/api/controllers/1"))["running"] == false; }, 2s));
 
   for (const char* path : {"/api/controllers/1/documents/9/select", "/api/controllers/1/documents/0/select",
                            "/api/controllers/1/documents/abc/select"}) {

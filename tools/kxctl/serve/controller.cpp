@@ -119,6 +119,9 @@ void Controller::PollOnce() {
 
   const auto now = Clock::now();
   const bool moving = status["flags"]["moving"].get<std::uint32_t>() != 0;
+  // Status bits 1 and 2: a job running, and paused, on boards that report them.
+  const bool jobBit = status["flags"]["bit1"].get<std::uint32_t>() != 0;
+  const bool pausedBit = status["flags"]["bit2"].get<std::uint32_t>() != 0;
   const PathPoint at{status["axes_mm"][0].get<double>(), status["axes_mm"][1].get<double>()};
   std::lock_guard lock(stateMutex_);
   connected_ = true;
@@ -128,13 +131,23 @@ void Controller::PollOnce() {
                {"moving", moving},
                {"warning", Format("0x%08X", warning)},
                {"flags", status["flags"]},
-               {"run", status["run"]}};
+               {"run", status["run"]},
+               {"job_bit", jobBit},
+               {"paused_bit", pausedBit}};
   if (!running_) return;
   if (moving) {
     movedSinceStart_ = true;
     stillSince_ = now;
-  } else if (!paused_ && now - (movedSinceStart_ ? stillSince_ : startedAt_) > kStillAfterJob) {
+  }
+  jobBitSeen_ = jobBitSeen_ || jobBit;
+  // A board that reports its job ends it by clearing the bit; for one that does not, the
+  // head standing still for a while ends it.
+  const bool ended = jobBitSeen_ ? !jobBit
+                                 : !moving && !paused_ &&
+                                       now - (movedSinceStart_ ? stillSince_ : startedAt_) > kStillAfterJob;
+  if (ended) {
     running_ = false;
+    paused_ = false;
     if (movedSinceStart_ && job_) progress_ = 100;
     return;
   }
@@ -154,8 +167,8 @@ Json Controller::Snapshot() const {
   s["version"] = identity_.value("mainboard_version", "");
   s["position"] = live_.value("position", Json::array());
   s["moving"] = live_.value("moving", false);
-  s["running"] = running_;
-  s["paused"] = paused_;
+  s["running"] = running_ || live_.value("job_bit", false);
+  s["paused"] = paused_ || live_.value("paused_bit", false);
   s["framing"] = framing_;
   s["warning"] = live_.value("warning", "");
   s["flags"] = live_.value("flags", Json::object());
@@ -207,6 +220,7 @@ void Controller::Started(const std::string& document, std::shared_ptr<const Job>
   running_ = true;
   paused_ = false;
   movedSinceStart_ = false;
+  jobBitSeen_ = false;
   startedAt_ = stillSince_ = Clock::now();
   progress_ = 0;
   progressIndex_ = 1;

@@ -85,7 +85,7 @@ class Controller {
   // The work as far as this server saw it start.
   std::string document_;
   std::shared_ptr<const Job> job_;
-  bool running_ = false, paused_ = false, movedSinceStart_ = false;
+  bool running_ = false, paused_ = false, movedSinceStart_ = false, jobBitSeen_ = false;
   std::chrono::steady_clock::time_point startedAt_{}, stillSince_{};
   double progress_ = 0;
   std::size_t progressIndex_ = 1;
