@@ -76,6 +76,23 @@ try {
   await card.locator(`.docs tr.selected[data-name="${args.name}"]`).waitFor({ timeout: 3000 }).catch(() => {});
   check(await card.locator(`.docs tr.selected[data-name="${args.name}"]`).count() === 1,
     "the started document is the one selected in the catalogue");
+  // The job runs on the simulator: the progress rises and the head's path is drawn.
+  const percent = async () => Number((/([0-9.]+) %/.exec(await card.locator(".progress-text").textContent()) || [0, -1])[1]);
+  const progressed = await page.waitForFunction((selector) => {
+    const match = /([0-9.]+) %/.exec(document.querySelector(selector).textContent);
+    return match && Number(match[1]) > 0;
+  }, '.card[data-controller="1"] .progress-text', { timeout: 8000 }).then(() => true, () => false);
+  const first = await percent();
+  check(progressed && first < 50, `the progress rises from the job's start while it runs (${first} %)`);
+  const trailed = await page.waitForFunction((selector) => {
+    const trail = document.querySelector(selector);
+    return trail && trail.getAttribute("points").trim().split(" ").length >= 5;
+  }, '.card[data-controller="1"] .preview svg .trail', { timeout: 8000 }).then(() => true, () => false);
+  check(trailed, "the head's path so far is drawn over the preview");
+  const later = await percent();
+  check(later >= first, `the progress does not fall back (${first} % then ${later} %)`);
+  if (args.screenshot) await page.screenshot({ path: args.screenshot, fullPage: true });
+
   const stopAnswer = page.waitForResponse((r) => r.url().endsWith("/api/controllers/1/stop"), { timeout: 5000 });
   await card.locator(".stop").click();
   const answer = await stopAnswer.catch(() => null);
@@ -84,7 +101,6 @@ try {
   check(cleared, "the card no longer shows the job running after stop");
 
   check((await card.locator(".problem").textContent()) === "", `no failure shown on the card: ${await card.locator(".problem").textContent()}`);
-  if (args.screenshot) await page.screenshot({ path: args.screenshot, fullPage: true });
   check(consoleErrors.length === 0, `no console error${consoleErrors.length ? ": " + consoleErrors.join(" | ") : ""}`);
 } finally {
   await browser.close();

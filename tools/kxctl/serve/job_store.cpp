@@ -20,6 +20,12 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kJobLimit = 100;
 
+// How far ahead of the last place found the head is looked for, and how near the path it
+// must be to count as on it.
+constexpr double kSearchAheadMm = 100;
+constexpr std::size_t kSearchAheadSegments = 64;
+constexpr double kOnPathMm = 1.0;
+
 // The job file reader keeps one loaded file per session; the server's uploads share one.
 std::mutex readerMutex;
 
@@ -88,15 +94,24 @@ Json Job::Summary() const {
 }
 
 double Job::ProgressAt(PathPoint at, std::size_t from, std::size_t& found) const {
-  found = from;
+  found = std::max<std::size_t>(from, 1);
   if (points.size() < 2 || distance.back() <= 0) return 0;
+  const std::size_t start = found;
+  // Only a stretch ahead is searched: a path that comes back near where it began (the
+  // return to the origin) must not pass for the job's end at its start.
+  const double reach = distance[start - 1] + kSearchAheadMm;
   double best = std::numeric_limits<double>::infinity();
-  for (std::size_t i = std::max<std::size_t>(from, 1); i < points.size(); ++i) {
+  for (std::size_t i = start; i < points.size(); ++i) {
+    if (distance[i - 1] > reach && i >= start + kSearchAheadSegments) break;
     const double d = SegmentDistance(at, points[i - 1], points[i]);
     if (d < best) {
       best = d;
       found = i;
     }
+  }
+  if (best > kOnPathMm) {
+    found = start;  // off the path (a jog, or not yet there): where it was
+    return 100.0 * distance[start - 1] / distance.back();
   }
   // Along the nearest segment as far as the head's projection onto it.
   const PathPoint a = points[found - 1], b = points[found];

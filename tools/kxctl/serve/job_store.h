@@ -34,8 +34,9 @@ struct Job {
   bool any = false;
 
   Json Summary() const;
-  // Where along the path (0..100 %) the point nearest `at` lies, searching from `from`
-  // onwards; gives the index found in `found`.
+  // Where along the path (0..100 %) the head at `at` is: the nearest point a little way
+  // on from segment `from` (the last one found), or where `from` begins while the head is
+  // off the path; gives the segment found in `found`.
   double ProgressAt(PathPoint at, std::size_t from, std::size_t& found) const;
 };
 
