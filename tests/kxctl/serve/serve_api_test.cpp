@@ -402,13 +402,14 @@ TEST_F(ServeApi, EachControllerIsACardOfItsOwnAndActionsReachOnlyIt) {
   ASSERT_TRUE(Eventually(
       [&] {
         const json list = Parse(client.Get("/api/controllers"));
-        return list.size() == 2 && list[1]["position"].size() == 8 && list[1]["position"][1] == 40.0;
+        return list.size() == 2 && list[0]["position"].size() == 8 && list[1]["position"].size() == 8 &&
+               list[1]["position"][1] == 40.0;
       },
       2s));
   const json list = Parse(client.Get("/api/controllers"));
   EXPECT_EQ(list[0]["id"], 1);
   EXPECT_EQ(list[0]["address"], Address());
-  EXPECT_EQ(list[0]["position"][1], 0.0);
+  EXPECT_EQ(list[0]["position"].at(1), 0.0);
   EXPECT_EQ(list[1]["id"], 2);
   EXPECT_EQ(list[1]["address"], second.Address());
   EXPECT_EQ(list[1]["connected"], true);
