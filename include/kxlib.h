@@ -39,6 +39,14 @@
  * one second for a silent controller) holds it, so a status poll on one thread waits for
  * the frame another thread is streaming on the same session, never interleaves with it.
  * Calls on different sessions run side by side.
+ *
+ * @par Late acknowledgements
+ * On the network, after a frame whose acknowledgement did not come within its second
+ * (status 1), what arrives in the next 0.5 s is drained before another frame goes out, so
+ * that the late acknowledgement cannot be taken for the next frame's: the next call may
+ * wait up to 0.5 s longer. The window that remains: an acknowledgement later still, more
+ * than 1.5 s after its frame, is taken for whichever frame then waits for one (the
+ * protocol carries no sequence number).
  */
 #ifndef KXLIB_H
 #define KXLIB_H
@@ -103,6 +111,8 @@ KX_API const char* KX_CALL KX_StatusText(const char* function, uint32_t status);
  * to the dotted IPv4 address `ip`, controller port 50200, from local port 40200 unless
  * KX_SetIPPort chose another; other modes: the network with the stored address
  * (192.168.1.100 until an address was given). An open link is closed and opened again.
+ * A serial read waits 100 ms plus its bytes' time at 19200 baud, so long replies (page
+ * data) arrive over a serial line too.
  * 0 opened; 1 missing or malformed address, transport failed, board id unreadable, or
  * (UDP) the local port is held by another socket, another process's link included: the
  * port is bound for this link alone;
@@ -138,7 +148,11 @@ KX_API uint32_t KX_CALL KX_WritePort(const uint8_t* bytes, uint32_t count);
 #define KX_WIDE_VALUE_SIZE 10
 
 /** Reads a register (DA 00). 0 with raw[#KX_REGISTER_VALUE_SIZE] filled; 1 missing buffer
- * or no valid reply. */
+ * or no valid reply. A reply whose address or value bytes have their top bit set is no
+ * valid reply (1): no packing gives such a byte. The same holds for every function that
+ * reads a packed number from the controller (registers, parameters, counters, status,
+ * positions, inputs and outputs, the clock, the document catalogue's numbers), each with
+ * its own failure status; the wide raw read checks only the address bytes. */
 KX_API uint32_t KX_CALL KX_ReadParam(uint16_t address, uint8_t* raw);
 /** As KX_ReadParam with the second read form (DA 02). */
 KX_API uint32_t KX_CALL KX_ReadParam2(uint16_t address, uint8_t* raw);
@@ -331,9 +345,10 @@ KX_API uint32_t KX_CALL KX_Ex_wGetOutput(uint32_t* word);
  * same link, either composed in direct mode (KX_StrtWFile with no path, the composing
  * calls, KX_wSetFileEnd) or a job file's bytes as they lie in the file through
  * KX_WritePort (at most 1998 bytes a call on UDP). The library keeps no download state of
- * its own (it neither checks that KX_StrtDownFile came first nor looks for a document of
- * the same name); the controller judges each frame, and a second download under a name
- * already stored is the controller's to keep or replace.
+ * its own: it neither checks that KX_StrtDownFile came first nor looks for a document of
+ * the same name, and the controller judges each frame. A download under a name already
+ * stored goes down like any other; the bundled simulator then lists both documents, so
+ * delete the old one first where one document per name is wanted.
  * @{ */
 
 /* @@documents@@ */
@@ -934,9 +949,9 @@ KX_API uint32_t KX_CALL KX_UnscrambleJobBytes(uint8_t* bytes, uint32_t count);
  * The selection belongs to the thread: each thread selects its session itself.
  * @{ */
 
-/** Session functions: success. */
+/** Status of the session functions: done. */
 #define KX_SESSION_OK 0u
-/** Session functions: refused (see each function), nothing done. */
+/** Status of the session functions: not done (each function says why). */
 #define KX_SESSION_FAILED 1u
 /** Sessions that may exist at once besides the default session. */
 #define KX_SESSION_LIMIT 1024u
@@ -964,8 +979,8 @@ KX_API uint32_t KX_CALL KX_SessionDestroy(uint32_t session);
  * @{ */
 
 #define KX_DOWNLOAD_STORED 0u        /**< the stored document equals the file */
-#define KX_DOWNLOAD_LINK_FAILED 1u   /**< no open link, or a frame or request stayed unanswered
-                                        after six tries; an unfinished download is then
+#define KX_DOWNLOAD_LINK_FAILED 1u   /**< no open link (or the session was destroyed), or a
+                                        frame or request stayed unanswered after six tries; an unfinished download is then
                                         ended and what it stored deleted if the link allows,
                                         else the controller may hold it open (taking later
                                         commands as job data until a name block or an end

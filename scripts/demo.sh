@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/demo -j "$(nproc)" --target kxctl kxdemo
-echo "kxctl is at build/demo/tools/kxctl/kxctl"
+cmake --build build/demo -j "$(nproc)" --target kxctl kxdemo kxsim
+echo "kxctl and kxsim are in build/demo/tools/kxctl/ and build/demo/sim/"
 exec ./build/demo/tools/kxctl/kxctl demo "$@"

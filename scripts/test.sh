@@ -17,11 +17,17 @@ run_preset() {
 }
 
 run_preset default
+# The fault soak's figures, from the log of the run just made.
+grep -ah "^soak .* exchanges" build/default/Testing/Temporary/LastTest.log || true
+# A plain Release build of the library (g++ at -O3, as a consumer would build it) with
+# warnings as errors: -O3's flow analysis reports what the presets' builds do not.
+echo "== plain release build =="
+cmake -S . -B build/plain-release -DCMAKE_BUILD_TYPE=Release -DKX_WERROR=ON \
+  -DKX_BUILD_TESTS=OFF -DKX_BUILD_TOOLS=OFF >/dev/null
+cmake --build build/plain-release -j "$jobs" --target kxlib
 # The API reference from the header: any Doxygen warning (an undocumented function) fails.
 echo "== docs =="
 cmake --build --preset default --target docs
-# The fault soak's figures, from the log of the run just made.
-grep -ah "^soak .* exchanges" build/default/Testing/Temporary/LastTest.log || true
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_preset sanitize
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "loopback_probe.h"
 #include "platform/clock.h"
@@ -298,8 +299,10 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
     for (auto& family : families_)
       if (family->Handle(ex)) break;
 
-  if (wantsAck && !Take(faults_.dropAck))
+  if (wantsAck && !Take(faults_.dropAck)) {
     out.ack = ex.Refused() ? wire::kAckRefused : faults_.ackValue.value_or(wire::kAckAccepted);
+    out.ackDelayMs = std::exchange(faults_.ackDelayMs, 0);
+  }
   if (ex.Refused()) return out;
 
   std::vector<Bytes> replies;
@@ -308,7 +311,7 @@ Simulator::Outcome Simulator::Process(std::span<const std::uint8_t> clear, bool 
     if (Take(faults_.dropReply)) return out;
     for (auto& r : replies) {
       if (faults_.corruptReplyByte && *faults_.corruptReplyByte < r.size()) {
-        r[*faults_.corruptReplyByte] ^= 0x55;
+        r[*faults_.corruptReplyByte] ^= faults_.corruptReplyMask;
         faults_.corruptReplyByte.reset();
       }
       if (!r.empty() && Take(faults_.truncateReply)) r.pop_back();
@@ -372,6 +375,7 @@ void Simulator::HandleDatagram(std::span<std::uint8_t> datagram, const platform:
   wire::LinkUnscramble(payload);  // in place: the receive buffer is read afresh each time
   const Outcome out = Process(payload, false, true);
   if (out.ack) {
+    if (out.ackDelayMs > 0) platform::SleepMs(out.ackDelayMs);
     const std::uint8_t ack = ScrambledAck(*out.ack);
     SendToHost(std::span(&ack, 1), from);
   }
@@ -471,6 +475,7 @@ void Simulator::ServeStream() {
     wire::LinkUnscramble(clear);  // in place: the receive buffer is read afresh each time
     const Outcome out = Process(clear, true, true);
     if (out.ack) {
+      if (out.ackDelayMs > 0) platform::SleepMs(out.ackDelayMs);
       const std::uint8_t ack = ScrambledAck(*out.ack);
       connection->Send(std::span(&ack, 1), {});
     }

@@ -39,7 +39,9 @@ struct Faults {
   std::optional<std::uint8_t> ackValue;  // acknowledge with this clear byte instead of 0xCC
   int dropReply = 0;                // handle but send no reply
   int replyDelayMs = 0;             // hold every reply this long
+  int ackDelayMs = 0;               // hold the next acknowledgement this long (once)
   std::optional<std::size_t> corruptReplyByte;  // flip bits of this byte of the next reply
+  std::uint8_t corruptReplyMask = 0x55;         // the bits flipped (clear form)
   int otherAddressReply = 0;        // answer a register read for another register
   int duplicateReply = 0;           // send the reply twice
   int foreignSourceReply = 0;       // send the reply first from another source port
@@ -187,6 +189,7 @@ class Simulator {
     bool faultForeignSource = false;
     bool faultSplit = false;
     int delayMs = 0;
+    int ackDelayMs = 0;
   };
   Outcome Process(std::span<const std::uint8_t> clear, bool overStream, bool wantsAck);
   bool Take(int& counter);

@@ -16,15 +16,16 @@ HERE = Path(__file__).resolve().parent
 
 
 def project_version() -> str:
-    """The version: the copy's own _version.py (written by the build), else the project's
-    version in the source tree's top CMakeLists.txt, the one place it is set."""
-    own = HERE / "kxlib" / "_version.py"
-    if own.exists():
-        return re.search(r'__version__ = "([^"]+)"', own.read_text(encoding="utf-8")).group(1)
-    top = HERE.parents[1] / "CMakeLists.txt"
-    found = re.search(r"project\(kxlib VERSION ([0-9.]+)", top.read_text(encoding="utf-8")) if top.exists() else None
+    """The project's version: the installed copy's _version.py, else project(VERSION) in the
+    source tree's CMakeLists.txt, the one place the version is set."""
+    written = HERE / "kxlib" / "_version.py"
+    if written.exists():
+        return re.search(r'__version__ = "([^"]+)"', written.read_text(encoding="utf-8")).group(1)
+    cmake = HERE.parents[1] / "CMakeLists.txt"
+    found = re.search(r"project\(\s*kxlib\s+VERSION\s+([0-9.]+)", cmake.read_text(encoding="utf-8")) \
+        if cmake.exists() else None
     if not found:
-        raise SystemExit(f"kxlib: no _version.py and no project version in {top}: build from the source tree")
+        raise SystemExit(f"kxlib: no version: neither {written} nor project(kxlib VERSION ...) in {cmake}")
     return found.group(1)
 
 

@@ -21,8 +21,8 @@ extern "C" {
 
 KX_API uint32_t KX_CALL KX_DownloadJobFile(const char* path, const char* name, uint32_t attempts,
                                            KX_TransferProgress progress, void* user) {
-  // Running out of memory means the file was too large to hold.
-  return Guarded<uint32_t>(KX_DOWNLOAD_UNREADABLE, [&]() -> uint32_t {
+  // A session destroyed under the caller has no link.
+  return Guarded<uint32_t>(KX_DOWNLOAD_LINK_FAILED, [&]() -> uint32_t {
     if (path == nullptr || name == nullptr) return KX_DOWNLOAD_BAD_ARGUMENT;
     FrameProgress report;
     if (progress != nullptr) report = [progress, user](uint32_t sent, uint32_t total) { progress(sent, total, user); };

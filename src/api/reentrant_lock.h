@@ -1,4 +1,6 @@
-// The lock that serialises the calls on one session.
+// The lock that serialises the exported functions of one session. It hands itself to
+// waiters in the order they came: a call waits at most for the calls queued before it,
+// so an operator's stop is never held behind a status poll loop on other threads.
 #pragma once
 
 #include <atomic>
@@ -16,12 +18,13 @@
 
 namespace kx::api {
 
-// Re-entrant, because an exported function may be built on another. Hosts call the
-// composing functions millions of times in a row, so the uncontended path is inline: one
-// compare-and-swap to take the lock and one exchange to give it back (plain stores while
-// the process has a single thread). A thread that finds it taken sleeps on a condition
-// variable (the three-state mutex of "Futexes Are Tricky": free, held, held with
-// sleepers).
+// Re-entrant, because an exported function may be built on another. A ticket lock: each
+// caller draws the next ticket and enters when the lock serves it, so a thread that
+// gives the lock back and asks again queues behind those already waiting. Hosts call the
+// composing functions millions of times in a row, so the uncontended path is inline:
+// one fetch-and-add to draw a ticket, one store to serve the next (plain stores while the
+// process has a single thread). A thread whose ticket is not yet served sleeps on a
+// condition variable; it never spins.
 class ReentrantLock {
  public:
   void lock() {
@@ -33,29 +36,38 @@ class ReentrantLock {
       return;
     }
     if (SingleThreaded()) {
-      state_.store(kHeld, std::memory_order_relaxed);
+      const std::uint32_t ticket = next_.load(std::memory_order_relaxed);
+      next_.store(ticket + 1, std::memory_order_relaxed);
     } else {
-      std::uint32_t expected = kFree;
-      if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) LockContended();
+      const std::uint32_t ticket = next_.fetch_add(1, std::memory_order_acquire);
+      if (serving_.load(std::memory_order_acquire) != ticket) WaitForTurn(ticket);
     }
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
   }
+
   void unlock() {
     if (--depth_ != 0) return;
     owner_.store(std::thread::id(), std::memory_order_relaxed);
+    const std::uint32_t following = serving_.load(std::memory_order_relaxed) + 1;
     if (SingleThreaded()) {
-      state_.store(kFree, std::memory_order_relaxed);
+      serving_.store(following, std::memory_order_relaxed);
       return;
     }
-    if (state_.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) WakeOneSleeper();
+    // Sequentially consistent with the sleepers' count: either a sleeper sees its turn
+    // before it sleeps, or this thread sees the sleeper and wakes it.
+    serving_.store(following, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) != 0) WakeSleepers();
   }
+
+  // How many threads wait for the lock now (for diagnostics and tests).
+  std::uint32_t Waiters() const { return sleepers_.load(std::memory_order_relaxed); }
 
  private:
   // While the process has one thread, nobody can contend, so plain stores do (the C
   // library's own mutexes skip their locked instructions then too). A thread started
   // while the lock is held clears the flag first, and thread creation orders the plain
-  // store before anything the new thread does; the flag is never set back while other
+  // stores before anything the new thread does; the flag is never set back while other
   // threads live, so a sleeper is always woken by the atomic path.
   static bool SingleThreaded() {
 #if KX_HAS_SINGLE_THREADED_FLAG
@@ -65,26 +77,26 @@ class ReentrantLock {
 #endif
   }
 
-  static constexpr std::uint32_t kFree = 0;
-  static constexpr std::uint32_t kHeld = 1;
-  static constexpr std::uint32_t kHeldWithSleepers = 2;
-
-  // Marks the lock as having sleepers and sleeps until it is free; the thread that takes
-  // it then keeps the mark, since other sleepers may remain, and wakes one on unlock.
-  // A sleeper holds sleepMutex_ from its look at the lock word until it sleeps, so the
-  // wake of an unlock that saw the mark cannot fall between the two.
-  [[gnu::noinline]] void LockContended() {
+  // A sleeper holds sleepMutex_ from its look at the ticket being served until it sleeps,
+  // so the wake of an unlock that counted it cannot fall between the two.
+  [[gnu::noinline]] void WaitForTurn(std::uint32_t ticket) {
     std::unique_lock<std::mutex> hold(sleepMutex_);
-    while (state_.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree) sleepers_.wait(hold);
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    while (serving_.load(std::memory_order_seq_cst) != ticket) turns_.wait(hold);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
   }
-  [[gnu::noinline]] void WakeOneSleeper() {
+  // Every sleeper waits for its own ticket, so all are woken and the one served goes on;
+  // the others sleep again at once.
+  [[gnu::noinline]] void WakeSleepers() {
     { std::lock_guard<std::mutex> hold(sleepMutex_); }
-    sleepers_.notify_one();
+    turns_.notify_all();
   }
 
-  std::atomic<std::uint32_t> state_{kFree};
+  std::atomic<std::uint32_t> next_{0};     // the ticket the next caller draws
+  std::atomic<std::uint32_t> serving_{0};  // the ticket that holds the lock or may take it
+  std::atomic<std::uint32_t> sleepers_{0};
   std::mutex sleepMutex_;
-  std::condition_variable sleepers_;
+  std::condition_variable turns_;
   std::atomic<std::thread::id> owner_{};
   unsigned depth_ = 0;  // touched by the holder only
 };

@@ -26,7 +26,7 @@ std::uint32_t ControllerClock::Set(std::uint16_t year, std::uint16_t month, std:
 
 std::uint32_t ControllerClock::Get(wire::ClockFields& fields) {
   link::WideValue wide{};
-  if (link::RegisterAccess(link_).ReadWide(wire::kRegClock, wide) != 0) return 1;
+  if (link::RegisterAccess(link_).ReadPackedPair(wire::kRegClock, wide) != 0) return 1;
   wire::ClockFields f = wire::DecodeClock(wide);
   f.year = static_cast<std::uint16_t>(f.year + kCenturyBase);
   fields = f;

@@ -36,6 +36,7 @@ std::uint32_t StatusReader::ReadRunInfo(RunInfo& info) {
   std::array<std::uint8_t, wire::kRunInfoReplyLength> reply{};
   if (link_.ReadFixedReply(reply) != 0) return 1;
   if (reply[0] != wire::kRunInfoRequest[0] || reply[1] != wire::kRunInfoRequest[1]) return 1;
+  if (!wire::AreDataBytes(std::span(reply).subspan(2))) return 1;
   RunInfo out;
   for (std::size_t i = 0; i < out.positions.size(); ++i)
     out.positions[i] = static_cast<std::int32_t>(wire::UnpackValue(&reply[2 + 5 * i])) * 0.001;
@@ -46,7 +47,7 @@ std::uint32_t StatusReader::ReadRunInfo(RunInfo& info) {
 
 std::uint32_t StatusReader::GetWarning(std::uint32_t& word) {
   link::WideValue wide{};
-  if (link::RegisterAccess(link_).ReadWide(wire::kRegWarning, wide) != 0) return 1;
+  if (link::RegisterAccess(link_).ReadPackedPair(wire::kRegWarning, wide) != 0) return 1;
   word = wire::UnpackValue(&wide[0]);
   return 0;
 }

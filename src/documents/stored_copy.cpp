@@ -50,8 +50,9 @@ CopyVerdict StoredCopy::ComparePages(std::uint16_t idx, std::uint32_t pages, std
     if (status == 1) return CopyVerdict::kUnreadable;
     if (status != kPageMore && status != kPageLast) return CopyVerdict::kDiffers;
     if ((status == kPageLast) != (page + 1 == pages)) return CopyVerdict::kDiffers;
-    if (length > clear.size() - at || !std::equal(buffer.begin(), buffer.begin() + length, clear.begin() + at))
-      return CopyVerdict::kDiffers;
+    if (length > clear.size() - at) return CopyVerdict::kDiffers;
+    const auto expected = clear.subspan(at, length);
+    if (!std::equal(expected.begin(), expected.end(), buffer.begin())) return CopyVerdict::kDiffers;
     at += length;
   }
   return at == clear.size() ? CopyVerdict::kEqual : CopyVerdict::kDiffers;

@@ -1,5 +1,8 @@
 #include "documents/verified_download.h"
 
+#include <new>
+#include <optional>
+
 #include "platform/files.h"
 #include "wire/document_messages.h"
 #include "wire/frame.h"
@@ -13,7 +16,12 @@ VerifiedDownload::VerifiedDownload(link::Link& link, DownloadRules rules)
 std::uint32_t VerifiedDownload::DownloadFile(const std::string& path, std::string_view name, std::uint32_t attempts,
                                              const FrameProgress& progress) {
   attemptsUsed_ = 0;
-  const auto bytes = platform::ReadWholeFile(path);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = platform::ReadWholeFile(path);
+  } catch (const std::bad_alloc&) {
+    return kDownloadUnreadable;  // a file too large to hold cannot be read either
+  }
   if (!bytes) return kDownloadUnreadable;
   return Download(*bytes, name, attempts, progress);
 }

@@ -9,7 +9,7 @@ namespace kx::link {
 long FtdiTransport::Send(std::span<const std::uint8_t> frame) { return device_->Write(frame); }
 
 Received FtdiTransport::ReceiveSome(std::span<std::uint8_t> buffer, const platform::Deadline& deadline) {
-  const platform::Deadline window(*clock_, std::min(kSerialReadWindowMs, deadline.RemainingMs()));
+  const platform::Deadline window(*clock_, std::min(SerialReadWindowMs(buffer.size()), deadline.RemainingMs()));
   std::size_t have = 0;
   // Each driver read waits for the adapter's next USB packet, so this loop paces itself.
   while (have < buffer.size()) {
@@ -36,7 +36,7 @@ std::unique_ptr<Transport> OpenUsbDevice(platform::FtdiDriver& driver, int index
   (void)device->SetTransferSizes(1024, 1204);
   // The next setting (the value 0xFFFFFFFF) has no counterpart in libftdi and is left out.
   (void)device->SetTimeouts(100, 1000);
-  (void)device->SetBaudRate(19200);
+  (void)device->SetBaudRate(kSerialBaud);
   (void)device->Purge(3);
   (void)device->RaiseDtr();
   (void)device->RaiseRts();

@@ -69,7 +69,22 @@ std::uint32_t Link::OpenLink(bool checkBoardId) {
   return 0;
 }
 
-void Link::CloseLink() { transport_.reset(); }
+void Link::CloseLink() {
+  transport_.reset();
+  drainUntilMs_.reset();
+}
+
+void Link::DrainAfterMissedAck(Transport& transport) {
+  const std::int64_t until = *drainUntilMs_;
+  drainUntilMs_.reset();
+  const platform::Deadline grace(*clock_, until - clock_->NowMs());
+  std::array<std::uint8_t, wire::kFrameBufferSize> sink;
+  while (!grace.Expired()) {
+    const Received got = transport.ReceiveSome(sink, grace);
+    // Silence to the end, a failure, or a stream the peer closed: nothing more to drain.
+    if (!got.ok || got.length == 0) break;
+  }
+}
 
 Transport* Link::Selected() const {
   // A KX_Open in mode 1 that fails on its address still stores the mode: a serial line
@@ -81,6 +96,7 @@ Transport* Link::Selected() const {
 std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
   Transport* const transport = Selected();
   if (scrambled.empty() || transport == nullptr) return wire::kSendFailed;
+  if (drainUntilMs_) DrainAfterMissedAck(*transport);
   // Whatever is still queued answers an earlier command; it must not answer this one.
   transport->DiscardPending();
 
@@ -127,7 +143,10 @@ std::uint32_t Link::SendClear(std::span<const std::uint8_t> clear) {
 
 std::uint32_t Link::AwaitAck() {
   std::uint8_t ack = 0;
-  if (ReceiveExact(std::span(&ack, 1)) != 0) return wire::kSendFailed;
+  if (ReceiveExact(std::span(&ack, 1)) != 0) {
+    drainUntilMs_ = clock_->NowMs() + kLateAckGraceMs;
+    return wire::kSendFailed;
+  }
   switch (wire::UnscrambleByte(ack)) {
     case wire::kAckAccepted:
       return wire::kSendOk;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -69,7 +70,8 @@ class Link {
   bool IsByteStream() const { return transport_ && transport_->Kind() != TransportKind::kUdp; }
 
   // Sends already scrambled bytes as one frame; on the network waits for the
-  // acknowledgement. 0, 1, 2 or 4 as the send path defines them.
+  // acknowledgement. 0, 1, 2 or 4 as the send path defines them. The first frame after a
+  // missed acknowledgement goes out only once the grace below has passed since the miss.
   std::uint32_t SendFrame(std::span<const std::uint8_t> scrambled);
   // Scrambles `bytes` in place, then SendFrame (KX_SendCommand).
   std::uint32_t SendCommand(std::span<std::uint8_t> bytes);
@@ -111,6 +113,12 @@ class Link {
   // Receive limit per reply: one second.
   static constexpr std::int64_t kReceiveLimitMs = 1000;
   static constexpr std::int64_t kConnectWaitMs = 1000;
+  // After an acknowledgement that did not come within its second, what arrives until this
+  // long after the miss is drained before the next frame goes out, so that a late
+  // acknowledgement (or the reply that follows it) is not taken for the next frame's.
+  // The window that remains: one that comes later still, more than 1.5 s after its frame,
+  // is taken for the acknowledgement of whichever frame is then waiting for one.
+  static constexpr std::int64_t kLateAckGraceMs = 500;
 
  private:
   std::uint32_t ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize>& buffer, std::size_t& length,
@@ -119,11 +127,14 @@ class Link {
   Transport* Selected() const;
   // One reply of `expected` bytes (datagram: exactly one datagram; stream: read to length).
   Received ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected);
+  // Drops whatever arrives until the grace after a missed acknowledgement has passed.
+  void DrainAfterMissedAck(Transport& transport);
 
   const platform::Clock* clock_;
   LinkContext ctx_;
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<SerialOpener> serialOpener_;
+  std::optional<std::int64_t> drainUntilMs_;  // set by a missed acknowledgement
 };
 
 }  // namespace kx::link

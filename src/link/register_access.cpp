@@ -10,8 +10,11 @@ using wire::RegisterOp;
 
 std::uint32_t RegisterAccess::ReadReply(std::uint16_t address, std::uint8_t sub, std::span<std::uint8_t> reply) {
   if (link_.ReadFixedReply(reply) != 0) return 1;
-  // A reply for another register is dropped, never waited past.
-  return wire::ReplyNamesAddress(reply, wire::kRegisterFamily, sub, address) ? 0 : 1;
+  // A reply for another register is dropped, never waited past; so is one whose address
+  // bytes are no data bytes (a corrupted address could still seem to match).
+  return wire::ReplyNamesAddress(reply, wire::kRegisterFamily, sub, address) && wire::AreDataBytes(reply.subspan(2, 2))
+             ? 0
+             : 1;
 }
 
 std::uint32_t RegisterAccess::ReadRegister(std::uint16_t address, std::uint32_t& value) {
@@ -19,6 +22,7 @@ std::uint32_t RegisterAccess::ReadRegister(std::uint16_t address, std::uint32_t&
   if (link_.SendClear(command) != 0) return 1;
   std::array<std::uint8_t, wire::kRegisterReplyLength> reply{};
   if (ReadReply(address, static_cast<std::uint8_t>(RegisterOp::kWrite), reply) != 0) return 1;
+  if (!wire::AreDataBytes(std::span(reply).subspan(4))) return 1;
   value = wire::UnpackValue(&reply[4]);
   return 0;
 }
@@ -33,6 +37,7 @@ std::uint32_t RegisterAccess::ReadRaw(RegisterOp op, std::uint16_t address, RawV
   (void)link_.SendClear(command);  // the reply is awaited whatever the send said
   std::array<std::uint8_t, wire::kRegisterReplyLength> reply{};
   if (ReadReply(address, static_cast<std::uint8_t>(RegisterOp::kWrite), reply) != 0) return 1;
+  if (!wire::AreDataBytes(std::span(reply).subspan(4))) return 1;  // a Packed35, as the host takes it
   std::copy_n(reply.begin() + 4, raw.size(), raw.begin());
   return 0;
 }
@@ -43,6 +48,13 @@ std::uint32_t RegisterAccess::ReadWide(std::uint16_t address, WideValue& wide) {
   std::array<std::uint8_t, wire::kRegisterWideReplyLength> reply{};
   if (ReadReply(address, static_cast<std::uint8_t>(RegisterOp::kWriteWide), reply) != 0) return 1;
   std::copy_n(reply.begin() + 4, wide.size(), wide.begin());
+  return 0;
+}
+
+std::uint32_t RegisterAccess::ReadPackedPair(std::uint16_t address, WideValue& wide) {
+  WideValue read{};
+  if (ReadWide(address, read) != 0 || !wire::AreDataBytes(read)) return 1;
+  wide = read;
   return 0;
 }
 
@@ -66,7 +78,7 @@ std::uint32_t RegisterAccess::ReadRegisterExtended(std::uint16_t address, std::u
                                                 wire::kRegisterFamily, address)
                       : wire::ReplyNamesAddress(reply, wire::kRegisterFamily,
                                                 static_cast<std::uint8_t>(RegisterOp::kWrite), address);
-  if (!ok) return 1;
+  if (!ok || !wire::AreDataBytes(std::span(reply).subspan(2))) return 1;
   value = wire::UnpackValue(&reply[4]);
   return 0;
 }

@@ -25,6 +25,9 @@ class RegisterAccess {
   // Raw forms of the exported functions: the reply is awaited whatever the send status.
   std::uint32_t ReadRaw(wire::RegisterOp op, std::uint16_t address, RawValue& raw);
   std::uint32_t ReadWide(std::uint16_t address, WideValue& wide);
+  // A wide register that holds two Packed35 values: as ReadWide, and 1 when a value byte
+  // is no data byte (the raw wide form passes any ten bytes through).
+  std::uint32_t ReadPackedPair(std::uint16_t address, WideValue& wide);
   std::uint32_t WriteRaw(std::uint16_t address, const RawValue& raw);
   std::uint32_t WriteWide(std::uint16_t address, const WideValue& wide);
 

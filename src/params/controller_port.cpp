@@ -7,7 +7,7 @@ namespace kx::params {
 
 std::uint16_t LinkControllerPort::ReadPair(std::uint16_t address, std::uint32_t& first, std::uint32_t& second) {
   link::WideValue wide{};
-  if (link::RegisterAccess(link_).ReadWide(address, wide) != 0) return 1;
+  if (link::RegisterAccess(link_).ReadPackedPair(address, wide) != 0) return 1;
   const wire::LogRecord pair = wire::LogRecordFromBytes(wide);
   first = pair.w1;
   second = pair.w2;

@@ -364,12 +364,14 @@ constexpr Row kRows[] = {
     {"KX_SessionDestroy", Shared::kNone, {Is(1, "the default session, an unknown or already destroyed id, or a call "
                                                "from inside a call on that session (nothing done)")}},
     // Verified download
-    {"KX_DownloadJobFile", Shared::kNone, {Is(1, "no open link, or a frame or request stayed unanswered after six tries"),
-        Is(2, "the controller refused the name (a full store), a frame, or the deletion of a copy that differed"),
-        Is(3, "the file cannot be opened or read; nothing sent"),
-        Is(4, "the file is no job; nothing sent"),
-        Is(5, "the stored copy differed from the file on every attempt (each was deleted)"),
-        Is(6, "a missing path or name, an empty or too long name, or 0 attempts; nothing sent")}},
+    {"KX_DownloadJobFile", Shared::kNone, {
+        Is(1, "the link failed: no open link, or a frame or request stayed unanswered (the controller may hold "
+             "an unfinished download or a copy that was not proved)"),
+        Is(2, "the controller refused the name (a full store?), a frame or the deletion of a copy that differed"),
+        Is(3, "the file cannot be opened or read (nothing sent)"),
+        Is(4, "not a job file, or one with an end command before its last byte (nothing sent)"),
+        Is(5, "the stored copy differed from the file on every attempt (each copy deleted)"),
+        Is(6, "a missing path or name, an empty name, one longer than a frame carries, or 0 attempts (nothing sent)")}},
 };
 // clang-format on
 

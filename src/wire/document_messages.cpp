@@ -236,14 +236,16 @@ bool HasHeader(MessageView r, std::uint8_t command, std::uint8_t sub) {
 }
 
 std::optional<PageCountFields> ReadPageCountReply(bool extended, MessageView r) {
-  if (r.size() != PageCountReplySize(extended) || !HasHeader(r, kPageFamily, Byte(PageSub::kPageCount)))
+  if (r.size() != PageCountReplySize(extended) || !HasHeader(r, kPageFamily, Byte(PageSub::kPageCount)) ||
+      !AreDataBytes(r.subspan(2)))
     return std::nullopt;
   if (extended) return PageCountFields{At14(r, 2), UnpackValue(&r[4])};
   return PageCountFields{r[2], UnpackValue(&r[3])};
 }
 
 std::optional<ElementFields> ReadElementReply(CatalogueSub sub, bool extended, MessageView r) {
-  if (r.size() != kCatalogueHeader + ElementReplyData(extended) || !HasHeader(r, kRegisterFamily, Byte(sub)))
+  if (r.size() != kCatalogueHeader + ElementReplyData(extended) || !HasHeader(r, kRegisterFamily, Byte(sub)) ||
+      !AreDataBytes(r.subspan(2)))
     return std::nullopt;
   ElementFields f;
   std::size_t at = 0;
@@ -264,7 +266,7 @@ std::optional<ElementFields> ReadElementReply(CatalogueSub sub, bool extended, M
 
 std::optional<MaxElementFields> ReadMaxElementReply(bool extended, MessageView r) {
   if (r.size() != kCatalogueHeader + MaxElementReplyData(extended) ||
-      !HasHeader(r, kRegisterFamily, Byte(CatalogueSub::kMaxElement)))
+      !HasHeader(r, kRegisterFamily, Byte(CatalogueSub::kMaxElement)) || !AreDataBytes(r.subspan(2)))
     return std::nullopt;
   if (extended) return MaxElementFields{r[2], At14(r, 3)};
   const std::uint16_t id = At14(r, 2);
@@ -273,14 +275,16 @@ std::optional<MaxElementFields> ReadMaxElementReply(bool extended, MessageView r
 
 std::optional<std::uint16_t> ReadCurrentFileReply(bool extended, MessageView r) {
   if (r.size() != kCatalogueHeader + CurrentFileReplyData(extended) ||
-      !HasHeader(r, kRegisterFamily, Byte(CatalogueSub::kCurrentFile)))
+      !HasHeader(r, kRegisterFamily, Byte(CatalogueSub::kCurrentFile)) || !AreDataBytes(r.subspan(2)))
     return std::nullopt;
   return extended ? At14(r, 3) : static_cast<std::uint16_t>(At14(r, 2) & 0xFF);
 }
 
 std::optional<FlagInfoFields> ReadFlagInfoReply(bool extended, MessageView r) {
   const std::size_t header = FlagInfoHeader(extended);
-  if (r.size() < std::max(header, kLongReplyMin) || !HasHeader(r, kRegisterFamily, Byte(CatalogueSub::kFlagInfo)))
+  // The entries are packed words as well as the numbers of the header.
+  if (r.size() < std::max(header, kLongReplyMin) || !HasHeader(r, kRegisterFamily, Byte(CatalogueSub::kFlagInfo)) ||
+      !AreDataBytes(r.subspan(2)))
     return std::nullopt;
   FlagInfoFields f;
   if (extended) {
@@ -308,6 +312,8 @@ std::optional<PageFields> ReadPageReply(bool extended, MessageView r, std::uint1
     f.idxMatches = r[at] == ClassicIndexByte(idx);
     at += 1;
   }
+  // The numbers before the page data (which is job bytes, command bytes among them).
+  if (!AreDataBytes(r.subspan(2, at + 5 - 2))) return std::nullopt;
   f.pageMatches = UnpackValue(&r[at]) == page;
   f.dataAt = at + 5;
   const MessageView data = r.subspan(f.dataAt, kPageDataSize);

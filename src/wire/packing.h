@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace kx::wire {
 
@@ -39,6 +40,14 @@ constexpr std::uint32_t UnpackValue(const std::uint8_t* b) {
 }
 
 // Both bytes joined as 16 bits, without sign (register addresses, counts).
+// No packing gives a data byte with its top bit set: a reply holding one in a place of
+// packed numbers was corrupted on the way.
+constexpr bool AreDataBytes(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes)
+    if (b >= 0x80) return false;
+  return true;
+}
+
 constexpr std::uint16_t Unpack14(std::uint8_t hi, std::uint8_t lo) {
   return static_cast<std::uint16_t>((static_cast<unsigned>(hi) << 7) | lo);
 }

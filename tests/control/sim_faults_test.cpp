@@ -2,6 +2,7 @@
 // reply with the wrong header, a reply of the wrong length, a silent controller.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -67,6 +68,30 @@ TEST_P(SimFaults, WrongHeaderIsRefused) {
       EXPECT_EQ(r.run(untouched), 1u) << r.name << ", header byte " << byte;
       EXPECT_TRUE(untouched) << r.name;
       // The fault is spent: the next read succeeds.
+      EXPECT_EQ(r.run(untouched), 0u) << r.name << " after the fault";
+    }
+  }
+}
+
+// No packing gives a data byte with its top bit set: such a byte in an address or value
+// is a corrupted reply, even where the bit would fall away in the unpacking. (The raw
+// wide form passes any ten value bytes through, as the serial tests show.)
+TEST_P(SimFaults, ADataByteWithItsTopBitSetIsRefused) {
+  auto readers = Readers();
+  readers.push_back(Read("raw register", std::array<std::uint8_t, 5>{5, 5, 5, 5, 5},
+                         [](std::array<std::uint8_t, 5>* raw) { return KX_ReadParam(0x221, raw->data()); }));
+  // Set to 0 before the read, so 0 is what a failed read leaves.
+  readers.push_back(Read("machine parameter", 0u,
+                         [](uint32_t* v) { return static_cast<std::uint32_t>(KX_GetMachineParaExx(0x2FE, v)); }));
+  for (std::size_t byte : {3u, 4u, 6u}) {
+    for (const auto& r : readers) {
+      sim::Faults f;
+      f.corruptReplyByte = byte;
+      f.corruptReplyMask = 0x80;
+      Sim().SetFaults(f);
+      bool untouched = false;
+      EXPECT_EQ(r.run(untouched), 1u) << r.name << ", byte " << byte;
+      EXPECT_TRUE(untouched) << r.name << ", byte " << byte;
       EXPECT_EQ(r.run(untouched), 0u) << r.name << " after the fault";
     }
   }

@@ -273,6 +273,18 @@ const ReplyCase kCases[] = {
      {2, Join(Be32(kUntouched), {0xA5})}},
     {"PageOtherPage", "M8", kPageData, Pieces(PageReply(true, 5, 2, kPage100)), [] { return Page(1); },
      {1, Join(Be32(kUntouched), {0xA5})}},
+    // A packed number with a top bit set is a corrupted reply, even where the bit would
+    // fall away in the unpacking (the top group of a Packed35).
+    {"ElementTopBit", "M3", kWork, {WithByte(Element(CatalogueSub::kElementWorkNum, false, 5, 3, 17, 17), 4, 0x80)},
+     WorkNum, {kFailed, Be32(0xA5A5)}},
+    {"PageNumTopBit", "M3", kPageNum, {WithByte(wire::BuildPageCountReply(false, 5, 3), 3, 0x80)}, PageNum,
+     {1, Be32(0)}},
+    {"CurTopBit", "M3", kCur, {WithByte(wire::BuildCurrentFileReply(false, 0x105), 3, 0x85)}, CurFile,
+     {kFailed, Be32(0)}},
+    {"FlagsTopBit", "M3", kFlags, {WithByte(FlagReply(false, 5, 0, {0x01020304, 0x05000000}), 6, 0x80)}, Flags,
+     {kFailed, Join(Be32(0), Bytes(9, 0xA5))}},
+    {"PageNumberTopBit", "M3", kPageData, Pieces(WithByte(PageReply(false, 5, 1, kPage100), 3, 0x80)),
+     [] { return Page(1); }, {1, Join(Be32(kUntouched), {0xA5})}},
     {"PageWrongSub", "M3", kPageData, Pieces(WithByte(PageReply(false, 5, 1, kPage100), 1, 0x00)),
      [] { return Page(1); }, {1, Join(Be32(kUntouched), {0xA5})}},
 };

@@ -99,6 +99,10 @@ TEST_F(KxctlConnection, ASilentControllerIsNamedWithTheTimeWaited) {
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "kxctl: no answer from " + Sim().Address() + " within 1 s\n");
+  // The same when the model is asked for first.
+  const KxctlRun detect = Run({"--model", "auto", "info"});
+  EXPECT_EQ(detect.code, 1);
+  EXPECT_EQ(detect.err, "kxctl: no answer from " + Sim().Address() + " within 1 s\n");
 }
 
 // An address the library cannot use is a usage error naming the value, found before any

@@ -158,7 +158,7 @@ def pip_consumer(args) -> None:
     source = work / "source"
     shutil.copytree(ROOT / "bindings" / "python", source / "bindings" / "python",
                     ignore=shutil.ignore_patterns("tests", "build", "*.egg-info", "__pycache__"))
-    for part in ("CMakeLists.txt", "scripts/gen_python_raw.py", "scripts/kxheader.py", "include/kxlib.h"):
+    for part in ("scripts/gen_python_raw.py", "scripts/kxheader.py", "include/kxlib.h", "CMakeLists.txt"):
         (source / part).parent.mkdir(parents=True, exist_ok=True)
         shutil.copy(ROOT / part, source / part)
     venv = work / "venv"
@@ -169,10 +169,12 @@ def pip_consumer(args) -> None:
     pip = [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps",
            "--force-reinstall", "-q"]
     loaded = [python, "-c", "import kxlib, pathlib; print(kxlib.raw.library._name); "
-              "print((pathlib.Path(kxlib.__file__).parent / 'py.typed').exists())"]
+              "print((pathlib.Path(kxlib.__file__).parent / 'py.typed').exists()); print(kxlib.__version__)"]
 
     def check_loaded(result: subprocess.CompletedProcess, how: str) -> None:
-        where, typed = result.stdout.split()
+        where, typed, version = result.stdout.split()
+        if version != args.version:
+            raise SystemExit(f"installed {how}, the package says version {version}, not {args.version}")
         if not Path(where).resolve().is_relative_to(prefix.resolve()):
             raise SystemExit(f"installed {how}, the package loaded {where}, not the staged library")
         if typed != "True":

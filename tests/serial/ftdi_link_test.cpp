@@ -174,5 +174,23 @@ TEST_F(FtdiLinkTest, TextReplyIsOneReadOfTheWholeBuffer) {
   EXPECT_NE(text.find("KX-SIM"), std::string::npos);
 }
 
+// The adapter hands over a long reply at the line's pace (19200 baud: about 19 bytes
+// every 10 ms): a 1472-byte piece takes about 780 ms, and the read waits for it.
+TEST_F(FtdiLinkTest, ALongReplyAtTheLinesPaceArrivesWhole) {
+  Open();
+  Bytes piece(1472);
+  for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<std::uint8_t>(i * 7);
+  state_->pending = piece;
+  for (std::size_t left = piece.size(); left > 0; left -= std::min<std::size_t>(left, 19)) {
+    state_->readPieces.push_back(0);  // the driver waits 10 ms for the next packet
+    state_->readPieces.push_back(std::min<std::size_t>(left, 19));
+  }
+  Bytes got(piece.size());
+  const std::int64_t start = clock_.NowMs();
+  ASSERT_EQ(kx::session::DefaultState().Link().ReceiveExact(got), 0u);
+  EXPECT_EQ(got, piece);
+  EXPECT_EQ(clock_.NowMs() - start, 780);  // done as soon as the last byte came
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -25,6 +25,7 @@
 
 #include "handlers/control_family.h"
 #include "kxlib.h"
+#include "link/link.h"
 #include "support/sim_session.h"
 #include "wire/packing.h"
 
@@ -35,6 +36,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::int64_t kReceiveLimitMs = 1000;
 constexpr std::int64_t kMarginMs = 50;
+// After an exchange whose acknowledgement did not come, the next frame waits out the
+// grace in which a late acknowledgement is drained.
+constexpr std::int64_t kLateAckGraceMs = link::Link::kLateAckGraceMs;
 // Time for the extra datagrams or bytes a fault makes the simulator send to arrive, even
 // on a loaded machine, before the next command.
 constexpr int kSettleMs = 10;
@@ -346,6 +350,7 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
   const auto plans = slow ? SlowFaults(stream) : QuickFaults(stream);
   Counts counts;
   std::string previous = "nothing";
+  bool previousFailed = false;
   const bool trace = std::getenv("KX_SOAK_TRACE") != nullptr;
 
   for (std::uint64_t i = 0; i < exchanges; ++i) {
@@ -393,7 +398,9 @@ TEST_P(FaultSoak, EveryExchangeIsRightOrFailsAsDocumented) {
       ++counts.lostSuccess;
       ADD_FAILURE() << where << ": failed with " << v.status << " where the controller answered rightly";
     }
-    const std::int64_t limitMs = family.receives * kReceiveLimitMs + kMarginMs;
+    const std::int64_t limitMs =
+        family.receives * kReceiveLimitMs + kMarginMs + (previousFailed ? kLateAckGraceMs : 0);
+    previousFailed = v.status != 0;
     counts.leastSlackMs = std::min(counts.leastSlackMs, limitMs - elapsedMs);
     if (elapsedMs > limitMs) {
       ++counts.overDeadline;

@@ -25,11 +25,25 @@ Route RouteFor(const ConnectionOptions& options, const std::string& host) {
   return {1, 0, host};
 }
 
+// Runs `call` (an open of the link) and, when it failed after the library's full wait for
+// the board id on the network, reports the silence as such rather than its status.
+template <typename Call>
+std::uint32_t TimedOpen(const Route& route, std::uint32_t failed, Call call) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::uint32_t status = call();
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+  if (status == failed && !route.address.empty() && waited.count() >= 0.9)
+    throw ToolFailure("no answer from " + route.address + " within " +
+                      std::to_string(static_cast<long>(std::lround(waited.count()))) + " s");
+  return status;
+}
+
 std::uint32_t DetectModel(const Route& route) {
   std::uint32_t code = 0;
-  Check("KX_GetCardType",
-        KX_GetCardType(static_cast<std::uint16_t>(route.mode), route.port,
-                       route.address.empty() ? "" : route.address.c_str(), &code));
+  Check("KX_GetCardType", TimedOpen(route, 0xFFFFFFFF, [&] {
+          return KX_GetCardType(static_cast<std::uint16_t>(route.mode), route.port,
+                                route.address.empty() ? "" : route.address.c_str(), &code);
+        }));
   if (code == 0) throw ToolFailure("the controller does not report its model; name it with --model M1..M9");
   return code;
 }
@@ -70,15 +84,9 @@ Session::Session(const ConnectionOptions& options) {
   if (code) Check("KX_SetCardType", KX_SetCardType(*code));
   model_ = code ? ModelNameByCode(*code).value_or("?") : "M3";
 
-  const auto started = std::chrono::steady_clock::now();
-  const std::uint32_t opened =
-      KX_Open(route.mode, route.port, route.address.empty() ? nullptr : route.address.c_str());
-  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
-  // The library waits up to a second for the board id: a network open that took that
-  // long and failed met silence, not a refusal.
-  if (opened == 1 && !route.address.empty() && waited.count() >= 0.9)
-    throw ToolFailure("no answer from " + route.address + " within " +
-                      std::to_string(static_cast<long>(std::lround(waited.count()))) + " s");
+  const std::uint32_t opened = TimedOpen(route, 1, [&] {
+    return KX_Open(route.mode, route.port, route.address.empty() ? nullptr : route.address.c_str());
+  });
   Check("KX_Open", opened, {{2, "try --model auto"}});
   if (options.serial)
     peer_ = "serial port " + std::to_string(options.serialPort);

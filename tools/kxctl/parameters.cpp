@@ -25,11 +25,7 @@ void Upload() {
 
 }  // namespace
 
-void CheckTransfer(const char* function, std::uint16_t status) {
-  if (status == 0) return;
-  if (status == 0xFFFF) throw LibraryFailure(function, status, "the first step failed");
-  throw LibraryFailure(function, status, "step " + std::to_string(status) + " failed");
-}
+void CheckTransfer(const char* function, std::uint16_t status) { Check(function, status); }
 
 std::string ParameterIdText(std::int32_t id) { return Format("0x%04X", static_cast<unsigned>(id)); }
 

@@ -16,7 +16,8 @@ Json RestoreParameters(const Json& backup);
 // "0x1501" or "5377" as an identifier; throws UsageError.
 std::int32_t ParseParameterId(const std::string& text);
 std::string ParameterIdText(std::int32_t id);
-// The record transfers give 0, the failing step's number, or 0xFFFF for the first step.
+// The record transfers give 0, the failing step's number, or 0xFFFF for the first step;
+// the message is the library's text of the status.
 void CheckTransfer(const char* function, std::uint16_t status);
 
 }  // namespace kxctl

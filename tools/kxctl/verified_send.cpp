@@ -27,16 +27,9 @@ struct Follow {
 
 VerifiedSend SendJobFileVerified(const std::string& path, const std::string& name, std::uint32_t attempts) {
   Follow follow(name);
-  Check("KX_DownloadJobFile",
-        KX_DownloadJobFile(path.c_str(), name.c_str(), attempts, &Follow::Callback, &follow),
-        {{KX_DOWNLOAD_LINK_FAILED,
-          "the link failed: a frame or request stayed unanswered (the controller may hold an unfinished "
-          "download or a copy that was not proved)"},
-         {KX_DOWNLOAD_REFUSED, "the controller refused the name (is its store full?), a frame or a deletion"},
-         {KX_DOWNLOAD_UNREADABLE, "the file cannot be opened or read"},
-         {KX_DOWNLOAD_NOT_A_JOB, "not a job file, or one with an end command before its last byte"},
-         {KX_DOWNLOAD_COPY_DIFFERED, "the stored copy differed from the file on every attempt (each was deleted)"},
-         {KX_DOWNLOAD_BAD_ARGUMENT, "a name the controller cannot take"}});
+  Check("KX_DownloadJobFile", KX_DownloadJobFile(path.c_str(), name.c_str(), attempts, &Follow::Callback, &follow),
+        {{KX_DOWNLOAD_LINK_FAILED, "send again once the link is back"},
+         {KX_DOWNLOAD_COPY_DIFFERED, "the link loses or doubles datagrams: try --attempts, or the stream link"}});
   return follow.seen;
 }
 

@@ -10,7 +10,6 @@ import ctypes
 import os
 from typing import TYPE_CHECKING, Callable, Iterator, List, Optional, Tuple, Union
 
-from . import raw
 from . import _progress
 from ._text import PathLike, Text, decode, encode, path as encode_path
 from .records import Element, Model, Stamp
@@ -21,8 +20,6 @@ if TYPE_CHECKING:
 _NAME_SIZE = 96
 _PAGE_BYTES = 2112
 _LAST_PAGE = 4
-# The composer's batch size: whole commands, acknowledged frame by frame.
-_FRAME_LIMIT = 1000
 _FLAG_BUFFER = 812
 
 
@@ -235,48 +232,15 @@ class Documents:
 
     def send(self, job_path: PathLike, name: Text, *, progress: Optional[Callable[[int, int], object]] = None,
              attempts: int = 3) -> None:
-        """Stores the job file at `job_path` on the controller as document `name`;
-        progress(sent, total) after each piece that went out."""
-        encoded_name = encode(name, "document name")
-        encoded_path = encode_path(job_path, "job file")
-        session = self._link.session
-        if hasattr(raw, "KX_DownloadJobFile"):
-            relay = _progress.Relay(progress)
-            self._link._call("KX_DownloadJobFile", encoded_path, encoded_name, int(attempts), relay.argument, None)
-            relay.raise_failure()
-            return
-        from .jobfile import is_job_file
-        if not is_job_file(encoded_path):
-            from .errors import KxError
-            raise KxError("KX_IsValidUFile", 1, f"{os.fsdecode(encoded_path)} is not a job file")
-        with open(os.fsdecode(encoded_path), "rb") as source:
-            scrambled = source.read()
-        frames = _frames_at_commands(self._link, scrambled)
+        """Stores the job file at `job_path` on the controller as document `name` and proves
+        it: the stored copy is read back and compared, and sent again (up to `attempts`
+        times in all) while it differs. progress(sent, total) follows the frames
+        acknowledged, from 0 at each attempt; it must not talk to the controller. KxError
+        with the library's status when the document could not be stored and proved."""
         relay = _progress.Relay(progress)
-        with session.selected():
-            self._link._call("KX_StrtDownFile", encoded_name)
-            for number, frame in enumerate(frames, start=1):
-                self._link._call("KX_WritePort", (ctypes.c_uint8 * len(frame)).from_buffer_copy(frame), len(frame))
-                if relay.c_function is not None:
-                    relay.c_function(number, len(frames), None)
+        self._link._call("KX_DownloadJobFile", encode_path(job_path, "job file"), encode(name, "document name"),
+                         int(attempts), relay.argument, None)
         relay.raise_failure()
-
-
-def _frames_at_commands(link: "Link", scrambled: bytes) -> List[bytes]:
-    """The job's bytes cut into frames of at most _FRAME_LIMIT bytes at command starts."""
-    buffer = (ctypes.c_uint8 * len(scrambled)).from_buffer_copy(scrambled)
-    link._call("KX_UnscrambleJobBytes", buffer, len(scrambled))
-    clear = bytes(buffer)
-    frames, start, command = [], 0, 0
-    for i, byte in enumerate(clear):
-        if byte >= 0x80:
-            command = i
-        if i + 1 - start > _FRAME_LIMIT and command > start:
-            frames.append(scrambled[start:command])
-            start = command
-    if start < len(scrambled):
-        frames.append(scrambled[start:])
-    return frames
 
 
 __all__ = ["Document", "Documents", "Model"]

@@ -26,7 +26,18 @@ class KxError(Exception):
 
 class ParameterError(KxError):
     """A parameter function refused an identifier that names no field, or a value the
-    field does not accept (status 3)."""
+    field does not accept (status 3). `detail` names the identifier and the value."""
+
+    def __init__(self, function: str, status: int, meaning: Optional[str] = None, detail: Optional[str] = None):
+        self.detail = detail
+        if meaning is None:
+            meaning = describe(function, status)
+            if detail:
+                meaning = f"{meaning} ({detail})" if meaning else detail
+        super().__init__(function, status, meaning)
+
+    def __reduce__(self):
+        return (type(self), (self.function, self.status, self.meaning, self.detail))
 
 
 class TransferStepError(KxError):
@@ -35,7 +46,7 @@ class TransferStepError(KxError):
 
     def __init__(self, function: str, status: int, meaning: Optional[str] = None):
         self.step = 0 if status == 0xFFFF else status
-        super().__init__(function, status, meaning or f"step {self.step} failed")
+        super().__init__(function, status, meaning or describe(function, status) or f"step {self.step} failed")
 
 
 class ClockNotSetError(KxError):

@@ -94,7 +94,7 @@ class ParameterRecord(MutableMapping):
         status = self._link._call("KX_SetMachinePara", identifier, float(value), ok=(0, _NO_FIELD))
         if status == _NO_FIELD:
             raise ParameterError("KX_SetMachinePara", status,
-                                 f"parameter {key_text(identifier)} refuses the value {value!r}")
+                                 detail=f"parameter {key_text(identifier)} refuses the value {value!r}")
 
     def __delitem__(self, key: Key) -> None:
         raise TypeError("parameter fields cannot be removed")
@@ -178,7 +178,7 @@ class Parameters:
         value = ctypes.c_double()
         status = self._link._call("KX_GetMachineParaEx", identifier, ctypes.byref(value), ok=(0, _NO_FIELD))
         if status == _NO_FIELD:
-            raise ParameterError("KX_GetMachineParaEx", status, f"{key_text(identifier)} cannot be read live")
+            raise ParameterError("KX_GetMachineParaEx", status, detail=f"{key_text(identifier)} cannot be read live")
         return value.value
 
     def write_live(self, key: Key, value: float) -> None:
@@ -187,7 +187,7 @@ class Parameters:
         status = self._link._call("KX_SetMachineParaEx", identifier, float(value), ok=(0, _NO_FIELD))
         if status == _NO_FIELD:
             raise ParameterError("KX_SetMachineParaEx", status,
-                                 f"{key_text(identifier)} cannot be written live, or refuses {value!r}")
+                                 detail=f"{key_text(identifier)} cannot be written live, or refuses {value!r}")
 
     def read_register(self, address: int) -> int:
         """Any register's 32-bit value."""

@@ -31,6 +31,14 @@ def start_sim():
         sim.__exit__(None, None, None)
 
 
+@pytest.fixture
+def machine():
+    """A simulator whose machine moves five times faster than real time, driven through
+    its control commands: the SimProcess (address, control())."""
+    with SimProcess(os.environ["KXSIM"], "--time-scale", "0.2") as sim:
+        yield sim
+
+
 @pytest.fixture(scope="module")
 def shared_sim():
     """One simulator for a module's tests that need no fresh controller: its address."""

@@ -30,12 +30,13 @@ class SimProcess:
         raise RuntimeError("kxsim did not start:\n" + "\n".join(failures))
 
     def _start(self, address: str, failures: list[str]) -> bool:
-        self.process = subprocess.Popen(self.command + ["--bind", address], stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
-        lines: queue.Queue = queue.Queue()
-        threading.Thread(target=lambda: lines.put(self.process.stdout.readline()), daemon=True).start()
+        # Standard input carries the simulator's control commands (control()).
+        self.process = subprocess.Popen(self.command + ["--bind", address], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self._lines: queue.Queue = queue.Queue()
+        threading.Thread(target=self._read_lines, args=(self.process.stdout, self._lines), daemon=True).start()
         try:
-            line = lines.get(timeout=self.ready_timeout)
+            line = self._lines.get(timeout=self.ready_timeout)
         except queue.Empty:
             line = ""
         m = _READY.search(line)
@@ -45,6 +46,25 @@ class SimProcess:
         self.stop()
         failures.append(f"{address}: {line.strip()} {self.process.stderr.read().strip()}")
         return False
+
+    @staticmethod
+    def _read_lines(stream, lines: queue.Queue) -> None:
+        for line in stream:
+            lines.put(line)
+        lines.put("")
+
+    def control(self, command: str, timeout: float = 30.0) -> str:
+        """Sends one control command and hands back its answer after "ok" (RuntimeError
+        for an error answer). Listing answers give their first line only."""
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        while True:
+            answer = self._lines.get(timeout=timeout).strip()
+            if answer.startswith(("ok", "error")) or not answer:
+                break
+        if not answer.startswith("ok"):
+            raise RuntimeError(f"kxsim: {command}: {answer or 'no answer'}")
+        return answer[3:]
 
     def stop(self) -> None:
         if self.process and self.process.poll() is None:
@@ -57,5 +77,5 @@ class SimProcess:
 
     def __exit__(self, *exc) -> None:
         self.stop()
-        for stream in (self.process.stdout, self.process.stderr):
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
             stream.close()

@@ -90,20 +90,46 @@ def test_panel_text_refusals(link, text, error):
         link.home("w")
 
 
-def test_a_controller_that_falls_silent_raises_kx_error_with_status_1():
-    import os
-    from simproc import SimProcess
-    with SimProcess(os.environ["KXSIM"]) as sim:
-        link = open_link(sim.address)
-        sim.stop()
-        with pytest.raises(kxlib.KxError) as failure:
-            link.machine_status()
-        link.close()
-    assert (failure.value.function, failure.value.status) == ("KX_GetMachineStauts", 1)
-    assert "KX_GetMachineStauts failed with status 1" in str(failure.value)
-
-
 def test_card_type_asks_the_controller(start_sim):
     assert kxlib.card_type(start_sim(model="M5")) is kxlib.Model.M5
     with pytest.raises(kxlib.KxError):
         kxlib.card_type("not an address")
+
+
+def test_manual_motion_moves_the_machine(machine):
+    with open_link(machine.address) as link:
+        link.move_to(100.0, -20.0)
+        assert link.is_moving() and link.machine_status().moving
+        machine.control("wait-idle 10000")
+        assert not link.is_moving()
+        assert link.positions()[:2] == (pytest.approx(100.0), pytest.approx(-20.0))
+        link.home("xy")
+        machine.control("wait-idle 10000")
+        assert link.positions()[:2] == (0.0, 0.0)
+
+
+def test_a_job_runs_and_is_counted_and_logged(machine):
+    with open_link(machine.address) as link:
+        runs = link.counters.work_runs
+        with link.compose() as job:
+            job.layer(0, speed=200.0)
+            job.polyline([(0, 0), (20, 0), (20, 20)], closed=True)
+        machine.control("wait-idle 10000")
+        assert link.counters.work_runs == runs + 1
+        assert link.positions()[:2] == (0.0, 0.0)
+        count, newest = link.log.position()
+        assert count >= 2
+        started, ended = link.log[newest - 1], link.log[newest]
+        assert (started.value, ended.value) == (1, 2)
+
+
+def test_a_controller_told_to_fall_silent_raises_kx_error_with_status_1(machine):
+    with open_link(machine.address) as link:
+        machine.control("fault silent 1")
+        with pytest.raises(kxlib.KxError) as failure:
+            link.machine_status()
+        assert (failure.value.function, failure.value.status) == ("KX_GetMachineStauts", 1)
+        assert failure.value.meaning == kxlib.raw.KX_StatusText(b"KX_GetMachineStauts", 1).decode()
+        assert "KX_GetMachineStauts failed with status 1" in str(failure.value)
+        machine.control("clear-faults")
+        assert link.board_inputs() == 0

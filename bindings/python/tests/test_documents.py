@@ -49,6 +49,8 @@ def test_sent_documents_are_listed_in_order(stored):
     assert documents["triangle"] == documents[2]
     assert "square" in documents and "circle" not in documents
     assert link.document_name(1) == "square"
+    with pytest.raises(IndexError):
+        link.document_name(0)  # the library alone would answer for document 1
 
 
 @pytest.mark.parametrize("key,error", [
@@ -90,18 +92,21 @@ def test_select_and_delete(start_sim, tmp_path):
 
 
 def test_send_reports_progress_and_refuses_what_is_not_a_job(start_sim, tmp_path):
-    # Enough lines for several frames of at most 1000 bytes.
+    # Enough lines for several frames.
     big = write_job(tmp_path / "big.job", [(i % 50, (i * 7) % 50) for i in range(600)])
     seen = []
     with open_link(start_sim()) as link:
         link.documents.send(big, "big", progress=lambda sent, total: seen.append((sent, total)))
         assert link.documents.names() == ["big"]
         total = seen[-1][1]
-        assert total > 1 and seen == [(n, total) for n in range(1, total + 1)]
+        # From 0 at the start of the attempt, one more for each frame taken.
+        assert total > 1 and seen == [(n, total) for n in range(0, total + 1)]
         text = tmp_path / "notes.txt"
         text.write_text("not a job")
-        with pytest.raises(kxlib.KxError):
+        with pytest.raises(kxlib.KxError) as failure:
             link.documents.send(text, "notes")
+        assert (failure.value.function, failure.value.status) == ("KX_DownloadJobFile", kxlib.raw.KX_DOWNLOAD_NOT_A_JOB)
+        assert failure.value.meaning == kxlib.raw.KX_StatusText(b"KX_DownloadJobFile", 4).decode() != "unknown status"
         assert len(link.documents) == 1
 
 

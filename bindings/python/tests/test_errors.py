@@ -10,7 +10,7 @@ import kxlib
 
 @pytest.mark.parametrize("error", [
     kxlib.KxError("KX_Open", 2),
-    kxlib.ParameterError("KX_SetMachinePara", 3, "refused"),
+    kxlib.ParameterError("KX_SetMachinePara", 3, detail="0x1008 refuses 0.5"),
     kxlib.TransferStepError("KX_UploadUserPara", 0xFFFF),
     kxlib.ClockNotSetError("KX_GetSystemTime", (2000, 0, 0, 0, 0)),
 ])
@@ -31,5 +31,10 @@ def test_the_meaning_comes_from_the_library_where_it_describes_its_statuses():
     error = kxlib.KxError("KX_Open", 2)
     if hasattr(kxlib.raw, "KX_StatusText"):
         assert error.meaning and error.meaning in str(error)
+        assert error.meaning == kxlib.raw.KX_StatusText(b"KX_Open", 2).decode()
+        refused = kxlib.ParameterError("KX_SetMachinePara", 3, detail="0x1008 refuses 0.5")
+        assert refused.meaning.startswith(kxlib.raw.KX_StatusText(b"KX_SetMachinePara", 3).decode())
+        assert refused.meaning.endswith("(0x1008 refuses 0.5)")
+        assert kxlib.TransferStepError("KX_UploadUserPara", 0xFFFF).meaning == "the first step failed"
     else:
         assert error.meaning is None and str(error) == "KX_Open failed with status 2 (0x2)"
