@@ -60,6 +60,8 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/kxlib.pc
 
 # ---- Python binding -----------------------------------------------------------------------
 add_subdirectory(${PROJECT_SOURCE_DIR}/bindings/python ${PROJECT_BINARY_DIR}/bindings/python)
+# ---- .NET binding -------------------------------------------------------------------------
+add_subdirectory(${PROJECT_SOURCE_DIR}/bindings/dotnet ${PROJECT_BINARY_DIR}/bindings/dotnet)
 
 if(KX_BUILD_TESTS)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/packaging ${PROJECT_BINARY_DIR}/tests/packaging)

@@ -22,6 +22,12 @@ packages+=(clang libclang-rt-14-dev)
 packages+=(libcpp-httplib-dev chromium)
 # The Windows DLL and its tests: mingw-w64 (posix threads) and Wine to run them.
 packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+# The 32-bit DLL and its tests: mingw-w64 for i686, 32-bit Wine (an i386 package, see
+# below), llvm-dlltool for the MSVC-style import library, and lld-link to build a host
+# against it as MSVC would.
+packages+=(g++-mingw-w64-i686-posix wine32:i386 llvm lld)
+# The .NET binding's tests: Mono's C# compiler (mcs) and runtime.
+packages+=(mono-devel)
 # The API reference: Doxygen over the public header.
 packages+=(doxygen)
 
@@ -50,13 +56,21 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# wine32 comes from the i386 architecture, which is added once (a no-op when it is there).
+add_i386=""
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  add_i386="dpkg --add-architecture i386"
+fi
+
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
+  if [ -n "$add_i386" ]; then $add_i386; fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   install_browser_driver
 else
   echo "These packages are missing. Install them with:"
+  if [ -n "$add_i386" ]; then echo "  sudo $add_i386"; fi
   echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
   exit 1
 fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build: kxlib.dll and the test suite cross-built with mingw-w64 and run
-# under Wine, in a Wine prefix of its own inside the build folder.
+# The Windows builds: the 64-bit kxlib.dll and the whole test suite cross-built with
+# mingw-w64 and run under Wine, in a Wine prefix of its own inside the build folder; the
+# 32-bit kxlib.dll with the hosts that load it and the link, composer and job file suites,
+# run under 32-bit Wine in the same prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,13 +10,18 @@ bash scripts/deps.sh
 jobs=${KX_JOBS:-$(nproc)}
 
 echo "== windows build =="
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+cmake --preset windows-x64 >/dev/null
+cmake --build --preset windows-x64 -j "$jobs"
+echo "== windows 32-bit build =="
+cmake --preset windows-x86 >/dev/null
+x86_programs=(kxlib kx_dll_host kx_loader_host kx_msvc_host kx_record_layout kx_link_tests kx_composer_tests
+  kx_jobfile_tests kx_windows_tests)
+cmake --build --preset windows-x86 -j "$jobs" --target "${x86_programs[@]}"
 # A native simulator serves the serial line that Wine's COM port is mapped onto.
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target kxsim
 
-build="$PWD/build/windows"
+build="$PWD/build/windows-x64"
 export WINEPREFIX="$build/.wine"
 export WINEARCH=win64
 # Quiet, but a DLL that fails to load is still named.
@@ -71,5 +78,13 @@ start=$(date +%s)
 # share it (and the controller's port) one test at a time. Now and then (twice in some
 # thousands of runs) a Wine process ends at once without a word: such a test is run once
 # more, and one that fails twice fails.
-ctest --preset windows -j1 --repeat until-pass:2
+ctest --preset windows-x64 -j1 --repeat until-pass:2
 echo "windows tests took $(( $(date +%s) - start )) s"
+
+echo "== windows 32-bit tests =="
+start=$(date +%s)
+# The programs built above: the hosts (by the MinGW and the MSVC import library, and by
+# name with the stdcall convention measured), the export table, the COM port paths, and
+# three suites.
+ctest --preset windows-x86 -j1 --repeat until-pass:2 -L '^(windows|packaging|link|composer|jobfile)$'
+echo "windows 32-bit tests took $(( $(date +%s) - start )) s"

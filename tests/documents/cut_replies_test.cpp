@@ -19,7 +19,7 @@ struct Query {
   std::uint32_t padded;
 };
 
-std::uint32_t U32(std::uint32_t (*f)(uint32_t*)) {
+std::uint32_t U32(std::uint32_t(KX_CALL* f)(uint32_t*)) {
   std::uint32_t v = 0;
   return f(&v);
 }

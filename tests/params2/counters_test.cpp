@@ -10,8 +10,8 @@ namespace {
 
 using Counters = Session;
 
-using Getter = uint16_t (*)(uint32_t*);
-using Setter = uint16_t (*)(uint32_t);
+using Getter = uint16_t(KX_CALL*)(uint32_t*);
+using Setter = uint16_t(KX_CALL*)(uint32_t);
 
 struct CounterCase {
   const char* name;
