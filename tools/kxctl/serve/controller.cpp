@@ -126,7 +126,6 @@ void Controller::PollOnce() {
   std::lock_guard lock(stateMutex_);
   connected_ = true;
   lastError_.clear();
-  updated_ = now;
   live_ = Json{{"position", status["axes_mm"]},
                {"moving", moving},
                {"warning", Format("0x%08X", warning)},

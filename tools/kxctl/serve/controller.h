@@ -81,7 +81,6 @@ class Controller {
   Json live_ = Json::object();      // position, flags, warning: read by every poll
   bool connected_ = false;
   std::string lastError_;
-  std::chrono::steady_clock::time_point updated_{};
   // The work as far as this server saw it start.
   std::string document_;
   std::shared_ptr<const Job> job_;
