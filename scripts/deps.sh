@@ -18,6 +18,8 @@ packages+=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev python3 python3
 packages+=(python3-setuptools python3-wheel python3-venv)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 packages+=(clang libclang-rt-14-dev)
+# kxctl serve: Debian's cpp-httplib; its browser test drives Debian's chromium.
+packages+=(libcpp-httplib-dev chromium)
 # The Windows DLL and its tests: mingw-w64 (posix threads) and Wine to run them.
 packages+=(g++-mingw-w64-x86-64-posix wine wine64)
 # The 32-bit DLL and its tests: mingw-w64 for i686, 32-bit Wine (an i386 package, see
@@ -39,7 +41,20 @@ missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The browser test's driver, playwright-core, pinned by tests/browser/package-lock.json;
+# Node.js and npm from Debian where the machine has none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+install_browser_driver() (
+  cd "$(dirname "$0")/../tests/browser"
+  local pinned installed
+  pinned=$(node -p 'require("./package-lock.json").packages["node_modules/playwright-core"].version')
+  installed=$(node -p 'try { require("./node_modules/playwright-core/package.json").version } catch { "" }')
+  [ "$pinned" = "$installed" ] || npm ci --no-audit --no-fund --loglevel=error
+)
+if [ ${#missing[@]} -eq 0 ]; then
+  install_browser_driver
+  exit 0
+fi
 
 # wine32 comes from the i386 architecture, which is added once (a no-op when it is there).
 add_i386=""
@@ -52,6 +67,7 @@ if [ "$(id -u)" -eq 0 ]; then
   if [ -n "$add_i386" ]; then $add_i386; fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  install_browser_driver
 else
   echo "These packages are missing. Install them with:"
   if [ -n "$add_i386" ]; then echo "  sudo $add_i386"; fi

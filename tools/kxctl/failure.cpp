@@ -17,13 +17,17 @@ std::string Describe(const std::string& function, std::uint32_t status, const st
 }  // namespace
 
 LibraryFailure::LibraryFailure(std::string function, std::uint32_t status, std::string meaning)
-    : std::runtime_error(Describe(function, status, meaning)), function_(std::move(function)), status_(status) {}
+    : std::runtime_error(Describe(function, status, meaning)),
+      function_(std::move(function)),
+      status_(status),
+      meaning_(std::move(meaning)) {}
 
 LibraryFailure::LibraryFailure(const std::string& subject, std::string function, std::uint32_t status,
                                std::string meaning)
     : std::runtime_error(subject + ": " + Describe(function, status, meaning)),
       function_(std::move(function)),
-      status_(status) {}
+      status_(status),
+      meaning_(std::move(meaning)) {}
 
 void CheckFile(const char* function, std::uint32_t status, const std::string& path) {
   if (status == 0) return;

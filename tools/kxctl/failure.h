@@ -23,10 +23,12 @@ class LibraryFailure : public std::runtime_error {
   LibraryFailure(const std::string& subject, std::string function, std::uint32_t status, std::string meaning);
   const std::string& Function() const { return function_; }
   std::uint32_t Status() const { return status_; }
+  const std::string& Meaning() const { return meaning_; }
 
  private:
   std::string function_;
   std::uint32_t status_;
+  std::string meaning_;
 };
 
 // Arguments that parse but cannot be right (an axis that does not exist, an index out of

@@ -8,6 +8,9 @@
 #include "fleet.h"
 #include "kxlib.h"
 #include "kxlib_version.h"
+#ifdef KXCTL_SERVE
+#include "serve/cmd_serve.h"
+#endif
 
 namespace {
 
@@ -53,6 +56,9 @@ int main(int argc, char** argv) {
   kxctl::AddServiceCommands(app, context);
   kxctl::AddUpdateCommands(app, context);
   kxctl::AddDemoCommand(app, context);
+#ifdef KXCTL_SERVE
+  kxctl::AddServeCommand(app, context);
+#endif
   // Set after the commands are added, so that only kxctl --help shows it.
   app.footer(
       "Exit codes, the same for every command:\n"
@@ -92,8 +98,9 @@ int main(int argc, char** argv) {
       }
     }
     if (!context.hosts.empty()) context.connection.host = context.hosts.front();
-    if (context.hosts.size() > 1 && !app.got_subcommand("status") && !app.got_subcommand("info"))
-      throw kxctl::UsageError("only status and info take several --host");
+    if (context.hosts.size() > 1 && !app.got_subcommand("status") && !app.got_subcommand("info") &&
+        !app.got_subcommand("serve"))
+      throw kxctl::UsageError("only status, info and serve take several --host");
     kxctl::ValidateFleet(context.connection, context.hosts);
     kxctl::ValidateConnection(context.connection);
     if (context.action) context.action();

@@ -98,6 +98,7 @@ Preview RenderSvg(const std::vector<KX_JobDataItem>& items) {
     }
     bounds.Add(seg.from);
     bounds.Add(seg.to);
+    preview.path.push_back({seg.from.x, seg.from.y, seg.to.x, seg.to.y, seg.line});
   };
   auto segment = [&](const Segment& seg) {
     if (array.open)

@@ -10,12 +10,20 @@
 
 namespace kxctl {
 
+// A stretch of the head's path: a line (laser on) or a move.
+struct PreviewSegment {
+  double fromX = 0, fromY = 0, toX = 0, toY = 0;
+  bool line = false;
+};
+
 struct Preview {
   std::string svg;
   std::size_t layers = 0;  // layers that hold at least one line
   std::size_t lines = 0;
   std::size_t moves = 0;
   std::size_t copies = 0;  // array copies drawn (each array's counts multiplied)
+  // Every segment drawn, in the order the head takes them (an array copy by copy).
+  std::vector<PreviewSegment> path;
 };
 
 Preview RenderSvg(const std::vector<KX_JobDataItem>& items);
