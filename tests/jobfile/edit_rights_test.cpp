@@ -69,7 +69,9 @@ TEST_P(EditRights, BothNamesOfAHardLinkSeeTheEdit) {
   ASSERT_EQ(GetParam().run(path), 0u);
   EXPECT_EQ(ReadJob(path), GetParam().after);
   EXPECT_EQ(ReadJob(other), GetParam().after);
-  EXPECT_EQ(fs::hard_link_count(path), 2u);
+#if !defined(_WIN32)
+  EXPECT_EQ(fs::hard_link_count(path), 2u);  // the C library of mingw reports one link always
+#endif
 }
 
 // A file rewritten in place (here for its second name) reports a failed write.
