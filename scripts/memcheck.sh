@@ -34,7 +34,7 @@ declare -A realtime=(
   [kx_platform_tests]=""
   [kx_params2_tests]="Counters Live Log Models/Records SerialRecords"
   [kx_serial_tests]="FtdiLinkTest SerialLinkTest SerialProcessLink"
-  [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdRightLinkTest"
+  [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdateListsBoardLinkTest"
 )
 # Every suite of kx_documents_tests opens the link to the simulator (or the serial line).
 
