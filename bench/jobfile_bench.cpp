@@ -161,7 +161,7 @@ void BM_JobFileConvertAgainstLoad(benchmark::State& state) {
       load = std::min(load, Seconds(std::chrono::steady_clock::now() - start));
       reader.Release();
       start = std::chrono::steady_clock::now();
-      if (reader.OudToOuE(File().path, File().converted) != 0) state.SkipWithError("conversion failed");
+      if (reader.ConvertToExtendedForms(File().path, File().converted) != 0) state.SkipWithError("conversion failed");
       convert = std::min(convert, Seconds(std::chrono::steady_clock::now() - start));
     }
   }

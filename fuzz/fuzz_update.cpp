@@ -135,11 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     boardId = static_cast<std::uint16_t>(firstSlot);
   else if (boardPick > 1)
     boardId = static_cast<std::uint16_t>(boardPick * 0x0101);
-  const auto right = kx::update::CheckUpdRight(path, boardId);
-  ExpectStatus("CheckUpdRight", right, {0, 1, 2, 65535});
-  if (!boardId) Expect(right == 65535, "CheckUpdRight", "no board id yet not 65535", right);
+  const auto right = kx::update::CheckUpdateListsBoard(path, boardId);
+  ExpectStatus("CheckUpdateListsBoard", right, {0, 1, 2, 65535});
+  if (!boardId) Expect(right == 65535, "CheckUpdateListsBoard", "no board id yet not 65535", right);
   if (repair && boardPick == 1 && firstSlot <= 0xFFFF && clear.size() > wire::kUpdateHeaderSize)
-    Expect(right == 0, "CheckUpdRight", "the file's own first board id is not listed", right);
+    Expect(right == 0, "CheckUpdateListsBoard", "the file's own first board id is not listed", right);
 
   CheckTransferImage(path, clear, repair);
   return 0;

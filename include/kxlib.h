@@ -195,7 +195,6 @@ KX_API uint32_t KX_CALL KX_WriteParam_New(uint16_t address, const uint8_t* wide)
  * 0; 1 unknown code, nothing changed. */
 KX_API uint32_t KX_CALL KX_SetCardType(uint32_t model_code);
 
-/* @@identity@@ */
 /** Status flags of the machine status register 0x200, each 0 or 1. Only bit 0 has a
  * meaning the library knows (the machine moves); the others are the controller's own,
  * passed on as they are and named by their bit. */
@@ -260,7 +259,6 @@ KX_API uint32_t KX_CALL KX_GetSystemTime(uint16_t* year, uint16_t* month, uint16
 /** @defgroup kx_motion Process control and manual motion
  * @{ */
 
-/* @@motion@@ */
 /** Stops the running job. Send status. */
 KX_API uint32_t KX_CALL KX_StopProcess(void);
 /** Pauses the running job. Send status. */
@@ -312,7 +310,6 @@ KX_API uint32_t KX_CALL KX_SendTextToHMI(const uint8_t* text, uint16_t length);
 /** @defgroup kx_board_io Board and extension inputs and outputs
  * @{ */
 
-/* @@board_io@@ */
 /** Main-board input word. 0; 0xFFFFFFFF command not sent; 1 missing out-pointer,
  * missing or wrong reply. */
 KX_API uint32_t KX_CALL KX_Board_GetInput(uint32_t* word);
@@ -350,8 +347,6 @@ KX_API uint32_t KX_CALL KX_Ex_wGetOutput(uint32_t* word);
  * stored goes down like any other; the bundled simulator then lists both documents, so
  * delete the old one first where one document per name is wanted.
  * @{ */
-
-/* @@documents@@ */
 
 /** Size of the name buffers of KX_GetDocumentName and KX_QueryLastFileName, terminating
  * zero included. */
@@ -453,8 +448,6 @@ KX_API uint32_t KX_CALL KX_DownRelateFile(void);
  * they were, so the host calls it again). Byte arguments carried unchanged (layer
  * numbers, counts, indexes) must be below 128.
  * @{ */
-
-/* @@composer@@ */
 
 /** Starts a job: into the file at `path` (created or emptied), or down the link when
  * `path` is null or empty. 0; 1 the file cannot be created, or the path names what is no
@@ -653,7 +646,6 @@ KX_API uint32_t KX_CALL KX_wSetFileWorkNumLmt(uint32_t limit);
 /** @defgroup kx_params Machine parameters, counters and logs
  * @{ */
 
-/* @@params@@ */
 /** Writes the servo delay (register 0x133, x1000 on the wire, truncated). The write's status. */
 KX_API uint16_t KX_CALL KX_SetServoDelay(double value);
 /** 0 and the servo delay; 1 when the read fails or `value` is missing (then untouched). */
@@ -815,7 +807,6 @@ KX_API uint16_t KX_CALL KX_SetDocumentWorkNum(uint16_t index, int32_t value);
 /** @defgroup kx_jobfile Job file reading
  * @{ */
 
-/* @@jobfile@@ */
 /** Number of values of a KX_JobDataItem. */
 #define KX_JOB_ITEM_VALUES 4
 /** Smallest buffer KX_UFile_GetFlagInfo fills. */
@@ -880,7 +871,6 @@ KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target
 /** @defgroup kx_update Firmware and font update
  * @{ */
 
-/* @@update@@ */
 /** Checks a firmware update file. 0 valid; 1 cannot be opened or read; 2 shorter than
  * its 38588-byte header, a wrong header size, or a board id count outside 1..50;
  * 3 the stored file size differs from the file's length; 4 the body's byte sum differs. */
@@ -914,7 +904,6 @@ KX_API uint16_t KX_CALL KX_UpgradFontFile(const char* path);
 /** @defgroup kx_extensions Library extensions
  * @{ */
 
-/* @@extensions@@ */
 /** Library extension: the version of the library that is loaded, to compare with the
  * KXLIB_VERSION_... values of kxlib_version.h the host was built with.
  * 0 with all three written; 1 a missing out-pointer (nothing written). */

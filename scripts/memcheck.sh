@@ -32,9 +32,9 @@ declare -A realtime=(
   [kx_machine_tests]="MovingSim ControlProtocolTest"
   [kx_params_tests]="ControllerSettings RecordDownload RecordUpload Steps/TransferFailure TransferStops"
   [kx_platform_tests]=""
-  [kx_params2_tests]="Counters Live Log Models/Records SerialRecords"
+  [kx_records_tests]="Counters Live Log Models/Records SerialRecords"
   [kx_serial_tests]="FtdiLinkTest SerialLinkTest SerialProcessLink"
-  [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdRightLinkTest"
+  [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdateListsBoardLinkTest"
 )
 # Every suite of kx_documents_tests opens the link to the simulator (or the serial line).
 

@@ -16,7 +16,7 @@ class FuzzTransport final : public link::Transport {
   FuzzTransport(link::TransportKind kind, const std::uint8_t* data, std::size_t size)
       : kind_(kind), data_(data), size_(size) {}
 
-  link::TransportKind Kind() const override { return kind_; }
+  link::Framing Describe() const override { return link::FramingOf(kind_); }
   long Send(std::span<const std::uint8_t> frame) override { return static_cast<long>(frame.size()); }
 
   // Each piece: one length byte, then that many bytes (cut at the end of the input).

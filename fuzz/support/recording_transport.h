@@ -12,7 +12,7 @@ namespace kx::fuzz {
 class RecordingTransport final : public link::Transport {
  public:
   explicit RecordingTransport(std::vector<std::uint8_t>& sent) : sent_(sent) {}
-  link::TransportKind Kind() const override { return link::TransportKind::kSerial; }
+  link::Framing Describe() const override { return link::kSerialLineFraming; }
   long Send(std::span<const std::uint8_t> frame) override {
     sent_.insert(sent_.end(), frame.begin(), frame.end());
     largestFrame_ = std::max(largestFrame_, frame.size());

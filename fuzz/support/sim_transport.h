@@ -19,7 +19,7 @@ class SimTransport final : public link::Transport {
   SimTransport(link::TransportKind kind, sim::Simulator& sim, std::vector<std::uint8_t>& record)
       : kind_(kind), sim_(sim), record_(record) {}
 
-  link::TransportKind Kind() const override { return kind_; }
+  link::Framing Describe() const override { return link::FramingOf(kind_); }
 
   long Send(std::span<const std::uint8_t> frame) override {
     auto payload = kind_ == link::TransportKind::kUdp ? frame.subspan(wire::kSumSize) : frame;

@@ -9,8 +9,6 @@ namespace kx::sim {
 
 // One line per command family; each family's file says what it answers.
 void InstallStandardFamilies(Simulator& sim) {
-  (void)sim;
-  // @@families@@
   sim.AddFamily(std::make_unique<JobStream>());
   sim.AddFamily(std::make_unique<ControlFamily>());
   sim.AddFamily(std::make_unique<DocumentStore>(sim));

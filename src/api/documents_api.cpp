@@ -74,7 +74,7 @@ KX_API uint32_t KX_CALL KX_StrtSelDocumentEx(uint16_t index) {
 KX_API uint32_t KX_CALL KX_StrtSelDocumentExx(const char* name) {
   return Guarded<uint32_t>(kx::documents::kSelectByNameSendFailed, [&]() -> uint32_t {
     if (name == nullptr) return 3;
-    return Catalogue().StrtSelDocumentExx(std::string_view(name));
+    return Catalogue().StartDocumentByName(std::string_view(name));
   });
 }
 

@@ -80,7 +80,7 @@ KX_API uint16_t KX_CALL KX_UFile_OudToOuE(const char* source, const char* target
   return Guarded<uint16_t>(kx::jobfile::kTargetNotWritten, [&]() -> uint16_t {
     if (source == nullptr) return kx::jobfile::kSourceCannotOpen;
     if (target == nullptr) return kx::jobfile::kTargetNotWritten;
-    return Active().JobFile().OudToOuE(source, target);
+    return Active().JobFile().ConvertToExtendedForms(source, target);
   });
 }
 

@@ -29,7 +29,7 @@ KX_API uint16_t KX_CALL KX_IsValidUPDFile(const char* path) {
 KX_API uint16_t KX_CALL KX_CheckUPDRight(const char* path) {
   return Guarded<uint16_t>(1, [&]() -> uint16_t {
     if (!HasPath(path)) return 1;
-    return Active().Updater().CheckUpdRight(path);
+    return Active().Updater().CheckUpdateListsBoard(path);
   });
 }
 

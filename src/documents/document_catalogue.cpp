@@ -80,7 +80,7 @@ std::uint32_t DocumentCatalogue::StrtSelDocumentEx(std::uint16_t idx) {
   return ReadSelectAnswer(DocumentSub::kSelectEx);
 }
 
-std::uint32_t DocumentCatalogue::StrtSelDocumentExx(std::string_view name) {
+std::uint32_t DocumentCatalogue::StartDocumentByName(std::string_view name) {
   if (name.empty()) return 3;
   if (link_.SendClear(wire::BuildSelectByName(name)) != 0) return kSelectByNameSendFailed;
   return ReadSelectAnswer(DocumentSub::kSelectByName);

@@ -34,7 +34,7 @@ class DocumentCatalogue {
   // 0 accepted, 2 declined, 1 no or a wrong answer, 0xFFFFFFFF the send failed.
   std::uint32_t StrtSelDocumentEx(std::uint16_t idx);
   // 0, 2, 1 as above; 3 no name; 0xFFFF the send failed.
-  std::uint32_t StrtSelDocumentExx(std::string_view name);
+  std::uint32_t StartDocumentByName(std::string_view name);
 
   // 0 with the name bytes (terminating zero included, at most 96); 2 send failed or
   // wrong reply; 1 read failed.

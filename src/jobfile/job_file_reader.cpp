@@ -76,7 +76,7 @@ std::uint16_t JobFileReader::GetNextData(JobDataItem* out) {
   return list_.GetNext(*out) ? kItemCopied : kNoItem;
 }
 
-std::uint16_t JobFileReader::OudToOuE(const std::string& source, const std::string& target) {
+std::uint16_t JobFileReader::ConvertToExtendedForms(const std::string& source, const std::string& target) {
   parser_.ResetPosition();
   return ConvertJobFile(source, target, [this] { list_.Clear(); });
 }

@@ -30,7 +30,7 @@ class JobFileReader {
   std::uint16_t GetNextData(JobDataItem* out);
   // Writes a copy of `source` with the base command forms replaced by the extended ones;
   // statuses of ConvertJobFile. Empties the items once the source is known to be a job file.
-  std::uint16_t OudToOuE(const std::string& source, const std::string& target);
+  std::uint16_t ConvertToExtendedForms(const std::string& source, const std::string& target);
 
   const JobDataList& List() const { return list_; }
   const JobItemParser& Parser() const { return parser_; }

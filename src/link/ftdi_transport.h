@@ -1,4 +1,4 @@
-// The link over an FTDI USB adapter through its driver: the same framing as a COM port.
+// The link over an FTDI USB adapter through its driver: framed as a COM port is.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ class FtdiTransport final : public Transport {
   FtdiTransport(std::unique_ptr<platform::FtdiDevice> device, const platform::Clock& clock)
       : device_(std::move(device)), clock_(&clock) {}
 
-  TransportKind Kind() const override { return TransportKind::kSerial; }
+  Framing Describe() const override { return kSerialLineFraming; }
   long Send(std::span<const std::uint8_t> frame) override;
   // The driver hands over what it has: reads on until the buffer is full or the
   // read window (cut short by `deadline`) ended.

@@ -89,7 +89,7 @@ void Link::DrainAfterMissedAck(Transport& transport) {
 Transport* Link::Selected() const {
   // A KX_Open in mode 1 that fails on its address still stores the mode: a serial line
   // left open then carries nothing until the link is opened again.
-  if (!transport_ || (ctx_.mode == 0) != (transport_->Kind() == TransportKind::kSerial)) return nullptr;
+  if (!transport_ || (ctx_.mode == 0) != transport_->Describe().serialMode) return nullptr;
   return transport_.get();
 }
 
@@ -100,30 +100,27 @@ std::uint32_t Link::SendFrame(std::span<const std::uint8_t> scrambled) {
   // Whatever is still queued answers an earlier command; it must not answer this one.
   transport->DiscardPending();
 
-  switch (transport->Kind()) {
-    case TransportKind::kUdp: {
-      if (scrambled.size() > wire::kMaxUdpPayload) return wire::kSendFailed;
-      std::array<std::uint8_t, wire::kFrameBufferSize> frame;  // only the bytes sent are filled
-      const std::uint16_t sum = wire::FrameSum(scrambled);
-      frame[0] = static_cast<std::uint8_t>(sum >> 8);
-      frame[1] = static_cast<std::uint8_t>(sum & 0xFF);
-      std::copy(scrambled.begin(), scrambled.end(), frame.begin() + 2);
-      const std::size_t total = scrambled.size() + wire::kSumSize;
-      const long sent = transport->Send(std::span(frame.data(), total));
-      if (sent < static_cast<long>(total)) return wire::kSendShort;
-      return AwaitAck();
-    }
-    case TransportKind::kStream: {
-      const long sent = transport->Send(scrambled);
-      if (sent < static_cast<long>(scrambled.size())) return wire::kSendShort;
-      return AwaitAck();
-    }
-    case TransportKind::kSerial: {
-      const long sent = transport->Send(scrambled);
-      return sent == static_cast<long>(scrambled.size()) ? wire::kSendOk : wire::kSendFailed;
-    }
+  const Framing framing = transport->Describe();
+  if (framing.maxFrame != 0 && scrambled.size() > framing.maxFrame) return wire::kSendFailed;
+  long sent = 0;
+  std::size_t total = scrambled.size();
+  if (framing.sumPrefix) {
+    // The sum goes in front; maxFrame keeps the whole within the buffer.
+    if (scrambled.size() > wire::kFrameBufferSize - wire::kSumSize) return wire::kSendFailed;
+    std::array<std::uint8_t, wire::kFrameBufferSize> frame;  // only the bytes sent are filled
+    const std::uint16_t sum = wire::FrameSum(scrambled);
+    frame[0] = static_cast<std::uint8_t>(sum >> 8);
+    frame[1] = static_cast<std::uint8_t>(sum & 0xFF);
+    std::copy(scrambled.begin(), scrambled.end(), frame.begin() + 2);
+    total += wire::kSumSize;
+    sent = transport->Send(std::span(frame.data(), total));
+  } else {
+    sent = transport->Send(scrambled);
   }
-  return wire::kSendFailed;
+  // Without an acknowledgement a frame not sent whole is simply a failure.
+  if (!framing.acknowledged) return sent == static_cast<long>(total) ? wire::kSendOk : wire::kSendFailed;
+  if (sent < static_cast<long>(total)) return wire::kSendShort;
+  return AwaitAck();
 }
 
 std::uint32_t Link::SendCommand(std::span<std::uint8_t> bytes) {
@@ -190,10 +187,11 @@ Received Link::ReceiveReply(std::span<std::uint8_t> buffer, std::size_t expected
   Transport* const transport = Selected();
   if (transport == nullptr) return {};
   const platform::Deadline deadline(*clock_, kReceiveLimitMs);
-  if (transport->Kind() == TransportKind::kUdp) return transport->ReceiveSome(buffer, deadline);
+  const ReplyReads replies = transport->Describe().replies;
+  if (replies == ReplyReads::kWhole) return transport->ReceiveSome(buffer, deadline);
   const std::size_t want = std::min(expected, buffer.size());
   // A serial line answers within one read of the expected count, or not at all.
-  if (transport->Kind() == TransportKind::kSerial) return transport->ReceiveSome(buffer.first(want), deadline);
+  if (replies == ReplyReads::kOneRead) return transport->ReceiveSome(buffer.first(want), deadline);
   // A byte stream may deliver a reply in several pieces: read on to its length.
   std::size_t have = 0;
   while (have < want) {
@@ -247,7 +245,8 @@ std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize
 
   std::size_t received = 0;
   const platform::Deadline deadline(*clock_, kReceiveLimitMs);
-  if (transport->Kind() == TransportKind::kUdp) {
+  const ReplyReads replies = transport->Describe().replies;
+  if (replies == ReplyReads::kWhole) {
     const Received got = transport->ReceiveSome(buffer, deadline);
     if (!got.ok) return 0;  // silence: no text, and callers look at the length
     if (got.length == 0) return 1;
@@ -265,9 +264,9 @@ std::uint32_t Link::ReadTextLike(std::array<std::uint8_t, wire::kReplyBufferSize
       for (std::size_t i = received; i < received + got.length; ++i)
         if (endsText(wire::UnscrambleByte(buffer[i]), i)) ended = true;
       received += got.length;
-      if (transport->Kind() == TransportKind::kSerial) break;  // one read of the whole buffer
+      if (replies == ReplyReads::kOneRead) break;  // one read of the whole buffer
     }
-    if (received == 0) return transport->Kind() == TransportKind::kSerial ? 1 : 0;
+    if (received == 0) return replies == ReplyReads::kOneRead ? 1 : 0;
   }
 
   for (std::size_t i = 0; i < received; ++i) {

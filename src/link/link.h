@@ -66,8 +66,8 @@ class Link {
   std::uint32_t OpenLink(bool checkBoardId);
   void CloseLink();
   bool IsOpen() const { return transport_ != nullptr; }
-  bool IsSerial() const { return transport_ && transport_->Kind() == TransportKind::kSerial; }
-  bool IsByteStream() const { return transport_ && transport_->Kind() != TransportKind::kUdp; }
+  bool IsSerial() const { return transport_ && transport_->Describe().serialMode; }
+  bool IsByteStream() const { return transport_ && transport_->Describe().replies != ReplyReads::kWhole; }
 
   // Sends already scrambled bytes as one frame; on the network waits for the
   // acknowledgement. 0, 1, 2 or 4 as the send path defines them. The first frame after a
@@ -104,7 +104,7 @@ class Link {
   // Seams: tests install a transport or a serial opener; the default opener opens real ports.
   // An attached transport counts as opened in its mode (0 for a serial line, 1 otherwise).
   void AttachTransport(std::unique_ptr<Transport> transport) {
-    if (transport) ctx_.mode = transport->Kind() == TransportKind::kSerial ? 0 : 1;
+    if (transport) ctx_.mode = transport->Describe().serialMode ? 0 : 1;
     transport_ = std::move(transport);
   }
   void SetSerialOpener(std::unique_ptr<SerialOpener> opener) { serialOpener_ = std::move(opener); }

@@ -8,7 +8,7 @@ class UdpTransport final : public Transport {
   UdpTransport(std::unique_ptr<platform::Socket> socket, const platform::Endpoint& controller)
       : socket_(std::move(socket)), controller_(controller) {}
 
-  TransportKind Kind() const override { return TransportKind::kUdp; }
+  Framing Describe() const override { return kDatagramFraming; }
 
   long Send(std::span<const std::uint8_t> frame) override {
     answerPending_ = true;
@@ -50,7 +50,7 @@ class StreamTransport final : public Transport {
  public:
   explicit StreamTransport(std::unique_ptr<platform::Socket> socket) : socket_(std::move(socket)) {}
 
-  TransportKind Kind() const override { return TransportKind::kStream; }
+  Framing Describe() const override { return kStreamFraming; }
 
   long Send(std::span<const std::uint8_t> frame) override {
     answerPending_ = true;

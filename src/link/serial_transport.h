@@ -29,7 +29,7 @@ class SerialTransport final : public Transport {
   SerialTransport(std::unique_ptr<platform::SerialPort> port, const platform::Clock& clock)
       : port_(std::move(port)), clock_(&clock) {}
 
-  TransportKind Kind() const override { return TransportKind::kSerial; }
+  Framing Describe() const override { return kSerialLineFraming; }
   long Send(std::span<const std::uint8_t> frame) override;
   // Waits until the whole buffer came or the read window (cut short by `deadline`)
   // ended, and returns what came.

@@ -36,7 +36,7 @@ std::optional<wire::UpdateHeader> ReadUpdateHeader(const std::string& path) {
   return wire::DecodeUpdateHeader(std::span<const std::uint8_t, wire::kUpdateHeaderSize>(head.data(), head.size()));
 }
 
-std::uint16_t CheckUpdRight(const std::string& path, std::optional<std::uint16_t> boardId) {
+std::uint16_t CheckUpdateListsBoard(const std::string& path, std::optional<std::uint16_t> boardId) {
   if (!boardId) return kBoardIdUnreadable;
   const auto header = ReadUpdateHeader(path);
   if (!header) return 1;

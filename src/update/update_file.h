@@ -19,7 +19,7 @@ std::optional<wire::UpdateHeader> ReadUpdateHeader(const std::string& path);
 
 // KX_CheckUPDRight once the board id has been asked for (none: it could not be read):
 // 0 listed; 1 header unreadable; 2 a count of 0 or above 100, or not listed; 65535 no id.
-std::uint16_t CheckUpdRight(const std::string& path, std::optional<std::uint16_t> boardId);
+std::uint16_t CheckUpdateListsBoard(const std::string& path, std::optional<std::uint16_t> boardId);
 
 inline constexpr std::uint32_t kMaxValidBoardIdCount = 50;
 inline constexpr std::uint16_t kBoardIdUnreadable = 0xFFFF;

@@ -37,11 +37,11 @@ std::uint16_t Updater::UpgradeFont(const std::string& path) {
   return Send(*image, kFontSchedule);
 }
 
-std::uint16_t Updater::CheckUpdRight(const std::string& path) {
+std::uint16_t Updater::CheckUpdateListsBoard(const std::string& path) {
   std::uint16_t boardId = 0;
   std::optional<std::uint16_t> known;
   if (link::RegisterAccess(link_).ReadBoardId(boardId) == 0) known = boardId;
-  return update::CheckUpdRight(path, known);
+  return update::CheckUpdateListsBoard(path, known);
 }
 
 }  // namespace kx::update

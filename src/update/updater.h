@@ -18,7 +18,7 @@ class Updater {
   // KX_UpgradFontFile: 0 sent; 1 a piece not sent; 2 the font cannot be loaded or imaged.
   std::uint16_t UpgradeFont(const std::string& path);
   // KX_CheckUPDRight against the connected controller's board id.
-  std::uint16_t CheckUpdRight(const std::string& path);
+  std::uint16_t CheckUpdateListsBoard(const std::string& path);
 
   // Told after each piece of either transfer; an empty sink tells no one.
   void SetProgress(ProgressSink progress) { progress_ = std::move(progress); }

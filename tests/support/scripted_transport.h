@@ -14,7 +14,7 @@ class ScriptedTransport final : public link::Transport {
  public:
   ScriptedTransport(link::TransportKind kind, platform::ManualClock& clock) : kind_(kind), clock_(clock) {}
 
-  link::TransportKind Kind() const override { return kind_; }
+  link::Framing Describe() const override { return link::FramingOf(kind_); }
 
   long Send(std::span<const std::uint8_t> frame) override {
     sent.emplace_back(frame.begin(), frame.end());

@@ -142,9 +142,9 @@ const RightCase kRightCases[] = {
     {"NoBoardId", std::nullopt, 1, 0, 1, 65535},
 };
 
-class CheckUpdRightTest : public ::testing::TestWithParam<RightCase> {};
+class CheckUpdateListsBoardTest : public ::testing::TestWithParam<RightCase> {};
 
-TEST_P(CheckUpdRightTest, ComparesTheBoardWithTheListedIds) {
+TEST_P(CheckUpdateListsBoardTest, ComparesTheBoardWithTheListedIds) {
   const RightCase& c = GetParam();
   TempDir dir;
   const Bytes body = Pattern(c.bodySize);
@@ -153,22 +153,22 @@ TEST_P(CheckUpdRightTest, ComparesTheBoardWithTheListedIds) {
   h.boardIds[c.listedAt] = 0x2F31;
   h.boardIdCount = c.count;
   WriteUpdateFile(dir.File("u.upd"), h, body);
-  EXPECT_EQ(update::CheckUpdRight(dir.File("u.upd"), c.boardId), c.expected);
+  EXPECT_EQ(update::CheckUpdateListsBoard(dir.File("u.upd"), c.boardId), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckUpdRightTest, ::testing::ValuesIn(kRightCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CheckUpdateListsBoardTest, ::testing::ValuesIn(kRightCases),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
-TEST(CheckUpdRightTest, ShortOrMissingFileGivesOne) {
+TEST(CheckUpdateListsBoardTest, ShortOrMissingFileGivesOne) {
   TempDir dir;
   WriteBytes(dir.File("short.upd"), Pattern(2000));
-  EXPECT_EQ(update::CheckUpdRight(dir.File("short.upd"), 0x2F31), 1);
-  EXPECT_EQ(update::CheckUpdRight(dir.File("none.upd"), 0x2F31), 1);
+  EXPECT_EQ(update::CheckUpdateListsBoard(dir.File("short.upd"), 0x2F31), 1);
+  EXPECT_EQ(update::CheckUpdateListsBoard(dir.File("none.upd"), 0x2F31), 1);
 }
 
-class CheckUpdRightLinkTest : public SimSession {};
+class CheckUpdateListsBoardLinkTest : public SimSession {};
 
-TEST_F(CheckUpdRightLinkTest, AsksTheConnectedControllerForItsBoardId) {
+TEST_F(CheckUpdateListsBoardLinkTest, AsksTheConnectedControllerForItsBoardId) {
   ASSERT_EQ(StartSim(), 0u);
   TempDir dir;
   const Bytes body = Pattern(16);

@@ -6,7 +6,7 @@
 #include "params/fake_port.h"
 #include "params/live_access.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 namespace {
 
 using params::test::FakePort;
@@ -62,4 +62,4 @@ TEST(StatusPassThrough, SettersHandBackTheWritesStatus) {
 }
 
 }  // namespace
-}  // namespace kx::params2::test
+}  // namespace kx::records::test

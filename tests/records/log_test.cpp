@@ -7,7 +7,7 @@
 #include "register_log.h"
 #include "wire/param_records.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 namespace {
 
 using wire::DateTime6;
@@ -110,4 +110,4 @@ TEST_F(Log, IndexWordSplitsIntoItsHalves) {
 }
 
 }  // namespace
-}  // namespace kx::params2::test
+}  // namespace kx::records::test

@@ -9,7 +9,7 @@
 #include "kxlib.h"
 #include "register_log.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 namespace {
 
 using Live = Session;
@@ -350,4 +350,4 @@ TEST_F(Live, EventInfoAndCustomDataTables) {
 }
 
 }  // namespace
-}  // namespace kx::params2::test
+}  // namespace kx::records::test

@@ -11,7 +11,7 @@
 #include "wire/packing.h"
 #include "wire/register_commands.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 
 using wire::RegisterOp;
 
@@ -61,4 +61,4 @@ class Session : public kx::test::SimSession {
   }
 };
 
-}  // namespace kx::params2::test
+}  // namespace kx::records::test

@@ -5,7 +5,7 @@
 #include "kxlib.h"
 #include "register_log.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 namespace {
 
 using Counters = Session;
@@ -129,4 +129,4 @@ TEST_F(Counters, ZeroingWritesTheFourAxesInOrder) {
 }
 
 }  // namespace
-}  // namespace kx::params2::test
+}  // namespace kx::records::test

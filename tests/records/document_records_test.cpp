@@ -11,7 +11,7 @@
 #include "register_log.h"
 #include "wire/param_records.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 namespace {
 
 using wire::DateTime6;
@@ -162,4 +162,4 @@ INSTANTIATE_TEST_SUITE_P(Models, Records, ::testing::Values("M3", "M4", "M7", "M
                          [](const auto& param) { return std::string(param.param); });
 
 }  // namespace
-}  // namespace kx::params2::test
+}  // namespace kx::records::test

@@ -7,7 +7,7 @@
 #include "serial/serial_fixture.h"
 #include "wire/model_table.h"
 
-namespace kx::params2::test {
+namespace kx::records::test {
 namespace {
 
 class SerialRecords : public kx::test::SerialLinkTest {
@@ -51,4 +51,4 @@ TEST_F(SerialRecords, LogEntriesAndFileTimes) {
 }
 
 }  // namespace
-}  // namespace kx::params2::test
+}  // namespace kx::records::test
