@@ -32,12 +32,6 @@ TIERS = {
 # is the only one where that is allowed at all.
 PEER_TIER = 2
 
-# Single headers a lower layer may take from a higher one, each with its reason.
-ALLOWED_FILES = {
-    # The session owns the lock the API guard takes; the lock's header lives beside the guard.
-    ("session", "api/reentrant_lock.h"),
-}
-
 # Headers of the operating system: only platform/ may include them.
 OS_HEADER = re.compile(
     r"^(unistd|fcntl|termios|poll|dlfcn|pthread|signal|netdb|windows|winsock2|ws2tcpip|"
@@ -119,8 +113,6 @@ def check(root):
                 if layer != "platform" and not quoted and OS_HEADER.search(name):
                     problems.append(f"{rel}:{number}: <{name}>, an OS header above platform/")
                 if not quoted or head not in subsystems or head == layer:
-                    continue
-                if (layer, name) in ALLOWED_FILES:
                     continue
                 used.add(head)
                 if head not in deps:

@@ -1,5 +1,6 @@
 // Main-board and extension-board inputs and outputs.
 #include "api/guard.h"
+#include "api/out_value.h"
 #include "control/board_io.h"
 #include "kxlib.h"
 #include "link/link.h"
@@ -10,16 +11,13 @@ using kx::control::BoardIo;
 
 namespace {
 
-// Runs one read into a local and hands the word out only on success.
 template <typename Read>
 uint32_t ReadWord(uint32_t* word, Read read) {
-  return Guarded<uint32_t>(1, [&]() -> uint32_t {
-    if (word == nullptr) return 1;
-    BoardIo io(Active().Link());
-    uint32_t value = 0;
-    const uint32_t status = read(io, value);
-    if (status == 0) *word = value;
-    return status;
+  return Guarded<uint32_t>(1, [&] {
+    return kx::api::HandOut(word, uint32_t{1}, [&](uint32_t& value) -> uint32_t {
+      BoardIo io(Active().Link());
+      return read(io, value);
+    });
   });
 }
 

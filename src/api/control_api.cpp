@@ -1,5 +1,6 @@
 // Controller identity and status.
 #include "api/guard.h"
+#include "api/out_value.h"
 #include "control/controller_clock.h"
 #include "control/identity.h"
 #include "control/status_reader.h"
@@ -7,7 +8,9 @@
 #include "link/link.h"
 
 using kx::session::Active;
+using kx::api::DeliverOnSuccess;
 using kx::api::Guarded;
+using kx::api::HandOut;
 using kx::control::ControllerClock;
 using kx::control::Identity;
 using kx::control::StatusReader;
@@ -19,11 +22,8 @@ extern "C" {
 
 KX_API uint32_t KX_CALL KX_GetCardType(uint16_t mode, uint16_t port, const char* address, uint32_t* model_code) {
   return Guarded<uint32_t>(kx::control::kNoController, [&]() -> uint32_t {
-    if (model_code == nullptr) return 1;
-    uint32_t code = 0;
-    const uint32_t status = Identity(Active().Link()).GetCardType(mode, port, address, code);
-    if (status == 0) *model_code = code;
-    return status;
+    return HandOut(model_code, uint32_t{1},
+                   [&](uint32_t& code) { return Identity(Active().Link()).GetCardType(mode, port, address, code); });
   });
 }
 
@@ -34,53 +34,46 @@ KX_API uint32_t KX_CALL KX_GetManiboardVer(char* text) {
 KX_API uint32_t KX_CALL KX_GetMachineStauts(MachineStatus* status) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (status == nullptr) return 1;
-    kx::control::MachineStatus s;
-    if (StatusReader(Active().Link()).GetMachineStatus(s) != 0) return 1;
-    *status = MachineStatus{s.flags[0], s.flags[1], s.flags[2], s.flags[3], s.flags[4], s.flags[5]};
-    return 0;
+    return DeliverOnSuccess<kx::control::MachineStatus>(
+        [](kx::control::MachineStatus& s) { return StatusReader(Active().Link()).GetMachineStatus(s) != 0 ? 1u : 0u; },
+        [&](const kx::control::MachineStatus& s) {
+          *status = MachineStatus{s.flags[0], s.flags[1], s.flags[2], s.flags[3], s.flags[4], s.flags[5]};
+        });
   });
 }
 
 KX_API uint32_t KX_CALL KX_IsMove(uint32_t* moving) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
-    if (moving == nullptr) return 1;
-    uint32_t value = 0;
-    if (StatusReader(Active().Link()).IsMove(value) != 0) return 1;
-    *moving = value;
-    return 0;
+    return HandOut(moving, uint32_t{1},
+                   [](uint32_t& v) { return StatusReader(Active().Link()).IsMove(v) != 0 ? 1u : 0u; });
   });
 }
 
 KX_API uint32_t KX_CALL KX_GetAxisPos(uint16_t axis, double* position) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
-    if (position == nullptr) return 1;
-    double value = 0;
-    if (StatusReader(Active().Link()).GetAxisPosition(axis, value) != 0) return 1;
-    *position = value;
-    return 0;
+    return HandOut(position, uint32_t{1},
+                   [&](double& v) { return StatusReader(Active().Link()).GetAxisPosition(axis, v) != 0 ? 1u : 0u; });
   });
 }
 
 KX_API uint32_t KX_CALL KX_ReadRunInfo(RunInfo* info) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (info == nullptr) return 1;
-    kx::control::RunInfo r;
-    if (StatusReader(Active().Link()).ReadRunInfo(r) != 0) return 1;
-    RunInfo out{};
-    for (std::size_t i = 0; i < r.positions.size(); ++i) out.position[i] = r.positions[i];
-    for (std::size_t i = 0; i < r.flags.size(); ++i) out.flag[i] = r.flags[i];
-    *info = out;
-    return 0;
+    return DeliverOnSuccess<kx::control::RunInfo>(
+        [](kx::control::RunInfo& r) { return StatusReader(Active().Link()).ReadRunInfo(r) != 0 ? 1u : 0u; },
+        [&](const kx::control::RunInfo& r) {
+          RunInfo out{};
+          for (std::size_t i = 0; i < r.positions.size(); ++i) out.position[i] = r.positions[i];
+          for (std::size_t i = 0; i < r.flags.size(); ++i) out.flag[i] = r.flags[i];
+          *info = out;
+        });
   });
 }
 
 KX_API uint32_t KX_CALL KX_GetCardWarning(uint32_t* warning) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
-    if (warning == nullptr) return 1;
-    uint32_t value = 0;
-    if (StatusReader(Active().Link()).GetWarning(value) != 0) return 1;
-    *warning = value;
-    return 0;
+    return HandOut(warning, uint32_t{1},
+                   [](uint32_t& v) { return StatusReader(Active().Link()).GetWarning(v) != 0 ? 1u : 0u; });
   });
 }
 
@@ -93,14 +86,15 @@ KX_API uint32_t KX_CALL KX_GetSystemTime(uint16_t* year, uint16_t* month, uint16
                                          uint16_t* minute) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
     if (!year || !month || !day || !hour || !minute) return 1;
-    kx::wire::ClockFields f;
-    if (ControllerClock(Active().Link()).Get(f) != 0) return 1;
-    *year = f.year;
-    *month = f.month;
-    *day = f.day;
-    *hour = f.hour;
-    *minute = f.minute;
-    return 0;
+    return DeliverOnSuccess<kx::wire::ClockFields>(
+        [](kx::wire::ClockFields& f) { return ControllerClock(Active().Link()).Get(f) != 0 ? 1u : 0u; },
+        [&](const kx::wire::ClockFields& f) {
+          *year = f.year;
+          *month = f.month;
+          *day = f.day;
+          *hour = f.hour;
+          *minute = f.minute;
+        });
   });
 }
 

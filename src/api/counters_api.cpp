@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/guard.h"
+#include "api/out_value.h"
 #include "kxlib.h"
 #include "link/link.h"
 #include "params/controller_log.h"
@@ -51,12 +52,10 @@ uint16_t WithControllerPort(Body&& body) {
 }
 
 uint16_t GetFileTime(DocumentTime which, uint16_t index, uint16_t* dateTime) {
-  if (dateTime == nullptr) return 1;
-  return WithControllerPort([&](auto& port, kx::params::ModelView model) -> uint16_t {
-    DateTime6 fields{};
-    const uint16_t status = kx::params::DocumentRecords(port, model).GetTime(which, index, fields);
-    if (status == 0) std::copy(fields.begin(), fields.end(), dateTime);
-    return status;
+  return kx::api::CopyOut<DateTime6>(dateTime, uint16_t{1}, [&](DateTime6& fields) {
+    return WithControllerPort([&](auto& port, kx::params::ModelView model) -> uint16_t {
+      return kx::params::DocumentRecords(port, model).GetTime(which, index, fields);
+    });
   });
 }
 
@@ -127,15 +126,20 @@ KX_API uint16_t KX_CALL KX_GetLogIndex(uint16_t* a, uint16_t* b) {
 
 KX_API uint16_t KX_CALL KX_ReadLog(uint16_t index, uint16_t* dateTime, int32_t* value) {
   if (dateTime == nullptr || value == nullptr) return 1;
-  return WithControllerPort([&](auto& port, kx::params::ModelView) -> uint16_t {
-    DateTime6 fields{};
-    int32_t event = 0;
-    const uint16_t status = kx::params::ControllerLog(port).ReadLog(index, fields, event);
-    if (status != 0) return status;
-    std::copy(fields.begin(), fields.end(), dateTime);
-    *value = event;
-    return 0;
-  });
+  struct LogEntry {
+    DateTime6 fields;
+    int32_t event;
+  };
+  return kx::api::DeliverOnSuccess<LogEntry>(
+      [&](LogEntry& entry) {
+        return WithControllerPort([&](auto& port, kx::params::ModelView) {
+          return kx::params::ControllerLog(port).ReadLog(index, entry.fields, entry.event);
+        });
+      },
+      [&](const LogEntry& entry) {
+        std::copy(entry.fields.begin(), entry.fields.end(), dateTime);
+        *value = entry.event;
+      });
 }
 
 KX_API uint16_t KX_CALL KX_GetFileStartTime(uint16_t index, uint16_t* dateTime) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/guard.h"
+#include "api/out_value.h"
 #include "documents/document_catalogue.h"
 #include "documents/document_elements.h"
 #include "documents/document_pages.h"
@@ -14,7 +15,10 @@
 #include "kxlib.h"
 
 using kx::session::Active;
+using kx::api::CopyOut;
+using kx::api::DeliverOnSuccess;
 using kx::api::Guarded;
+using kx::api::HandOut;
 using kx::documents::DocumentCatalogue;
 using kx::documents::DocumentElements;
 using kx::documents::DocumentPages;
@@ -28,35 +32,21 @@ DocumentCatalogue Catalogue() { return DocumentCatalogue(Active().Link()); }
 DocumentElements Elements() { return DocumentElements(Active().Link()); }
 DocumentPages Pages() { return DocumentPages(Active().Link()); }
 
-// Hands a value out only on success.
-template <typename T, typename Body>
-uint32_t Into(T* out, Body&& body) {
-  if (out == nullptr) return 1;
-  T value{};
-  const uint32_t status = body(value);
-  if (status == 0) *out = value;
-  return status;
-}
-
-uint32_t CopyName(uint32_t status, const std::vector<uint8_t>& bytes, char* name) {
-  if (status == 0) std::copy(bytes.begin(), bytes.end(), name);
-  return status;
-}
 
 }  // namespace
 
 extern "C" {
 
 KX_API uint32_t KX_CALL KX_GetTotalDocNum(uint32_t* count) {
-  return Guarded<uint32_t>(1, [&] { return Into(count, [](uint32_t& v) { return Catalogue().TotalDocNum(v); }); });
+  return Guarded<uint32_t>(1, [&] { return HandOut(count, uint32_t{1}, [](uint32_t& v) { return Catalogue().TotalDocNum(v); }); });
 }
 
 KX_API uint32_t KX_CALL KX_GetSelDocumentIndex(uint16_t* index) {
-  return Guarded<uint32_t>(1, [&] { return Into(index, [](uint16_t& v) { return Catalogue().SelDocumentIndex(v); }); });
+  return Guarded<uint32_t>(1, [&] { return HandOut(index, uint32_t{1}, [](uint16_t& v) { return Catalogue().SelDocumentIndex(v); }); });
 }
 
 KX_API uint32_t KX_CALL KX_GetDocumentTime(uint16_t index, uint32_t* time) {
-  return Guarded<uint32_t>(1, [&] { return Into(time, [&](uint32_t& v) { return Catalogue().DocumentTime(index, v); }); });
+  return Guarded<uint32_t>(1, [&] { return HandOut(time, uint32_t{1}, [&](uint32_t& v) { return Catalogue().DocumentTime(index, v); }); });
 }
 
 KX_API uint32_t KX_CALL KX_CalDocumentTime(uint16_t index) {
@@ -92,17 +82,15 @@ KX_API uint32_t KX_CALL KX_DeleteDocument2(uint16_t index) {
 
 KX_API uint32_t KX_CALL KX_GetDocumentName(uint16_t index, char* name) {
   return Guarded<uint32_t>(2, [&]() -> uint32_t {
-    if (name == nullptr) return 1;
-    std::vector<uint8_t> bytes;
-    return CopyName(Catalogue().DocumentName(index, bytes), bytes, name);
+    return CopyOut<std::vector<uint8_t>>(name, uint32_t{1},
+                                         [&](std::vector<uint8_t>& bytes) { return Catalogue().DocumentName(index, bytes); });
   });
 }
 
 KX_API uint32_t KX_CALL KX_QueryLastFileName(char* name) {
   return Guarded<uint32_t>(2, [&]() -> uint32_t {
-    if (name == nullptr) return 1;
-    std::vector<uint8_t> bytes;
-    return CopyName(Catalogue().QueryLastFileName(bytes), bytes, name);
+    return CopyOut<std::vector<uint8_t>>(name, uint32_t{1},
+                                         [](std::vector<uint8_t>& bytes) { return Catalogue().QueryLastFileName(bytes); });
   });
 }
 
@@ -134,36 +122,32 @@ KX_API uint32_t KX_CALL KX_GetMaxElementIndex(uint16_t index, uint16_t* max_inde
 
 KX_API uint32_t KX_CALL KX_GetElementName(uint16_t index, uint16_t element, uint8_t* name) {
   return Guarded<uint32_t>(kExchangeFailed, [&]() -> uint32_t {
-    if (name == nullptr) return 1;
-    std::array<uint8_t, 8> bytes{};
-    const uint32_t status = Elements().ElementName(index, element, bytes);
-    if (status == 0) std::copy(bytes.begin(), bytes.end(), name);
-    return status;
+    return CopyOut<std::array<uint8_t, 8>>(
+        name, uint32_t{1}, [&](std::array<uint8_t, 8>& bytes) { return Elements().ElementName(index, element, bytes); });
   });
 }
 
 KX_API uint32_t KX_CALL KX_GetElementSize(uint16_t index, uint16_t element, double* width, double* height) {
   return Guarded<uint32_t>(kExchangeFailed, [&]() -> uint32_t {
     if (width == nullptr || height == nullptr) return 1;
-    double w = 0, h = 0;
-    const uint32_t status = Elements().ElementSize(index, element, w, h);
-    if (status == 0) {
-      *width = w;
-      *height = h;
-    }
-    return status;
+    return DeliverOnSuccess<std::array<double, 2>>(
+        [&](std::array<double, 2>& size) { return Elements().ElementSize(index, element, size[0], size[1]); },
+        [&](const std::array<double, 2>& size) {
+          *width = size[0];
+          *height = size[1];
+        });
   });
 }
 
 KX_API uint32_t KX_CALL KX_GetElementWorkNum(uint16_t index, uint16_t element, uint16_t* count) {
   return Guarded<uint32_t>(kExchangeFailed, [&] {
-    return Into(count, [&](uint16_t& v) { return Elements().ElementWorkNum(index, element, v); });
+    return HandOut(count, uint32_t{1}, [&](uint16_t& v) { return Elements().ElementWorkNum(index, element, v); });
   });
 }
 
 KX_API uint32_t KX_CALL KX_GetElementTargetNum(uint16_t index, uint16_t element, uint32_t* count) {
   return Guarded<uint32_t>(kExchangeFailed, [&] {
-    return Into(count, [&](uint32_t& v) { return Elements().ElementTargetNum(index, element, v); });
+    return HandOut(count, uint32_t{1}, [&](uint32_t& v) { return Elements().ElementTargetNum(index, element, v); });
   });
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "api/guard.h"
+#include "api/out_value.h"
 #include "kxlib.h"
 #include "link/link.h"
 #include "params/controller_settings.h"
@@ -47,14 +48,17 @@ KX_API uint16_t KX_CALL KX_SetCardIP(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 KX_API uint16_t KX_CALL KX_GetCardIP(uint8_t* a, uint8_t* b, uint8_t* c, uint8_t* d) {
   return Guarded<uint16_t>(1, [&]() -> uint16_t {
     if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return 1;
-    auto port = ProcessPort();
-    std::array<uint8_t, 4> address{};
-    if (kx::params::GetCardIp(port, address) != 0) return 1;
-    *a = address[0];
-    *b = address[1];
-    *c = address[2];
-    *d = address[3];
-    return 0;
+    return kx::api::DeliverOnSuccess<std::array<uint8_t, 4>>(
+        [](std::array<uint8_t, 4>& address) {
+          auto port = ProcessPort();
+          return kx::params::GetCardIp(port, address) != 0 ? 1u : 0u;
+        },
+        [&](const std::array<uint8_t, 4>& address) {
+          *a = address[0];
+          *b = address[1];
+          *c = address[2];
+          *d = address[3];
+        });
   });
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "api/guard.h"
+#include "api/out_value.h"
 #include "kxlib.h"
 #include "link/register_access.h"
 
@@ -15,11 +16,8 @@ using kx::wire::RegisterOp;
 namespace {
 
 uint32_t ReadRawInto(RegisterOp op, uint16_t address, uint8_t* out) {
-  if (out == nullptr) return 1;
-  RawValue raw{};
-  if (RegisterAccess(Active().Link()).ReadRaw(op, address, raw) != 0) return 1;
-  std::copy(raw.begin(), raw.end(), out);
-  return 0;
+  return kx::api::CopyOut<RawValue>(
+      out, uint32_t{1}, [&](RawValue& raw) { return RegisterAccess(Active().Link()).ReadRaw(op, address, raw) != 0 ? 1u : 0u; });
 }
 
 }  // namespace
@@ -36,11 +34,8 @@ KX_API uint32_t KX_CALL KX_ReadParam2(uint16_t address, uint8_t* raw) {
 
 KX_API uint32_t KX_CALL KX_ReadParam_New(uint16_t address, uint8_t* wide) {
   return Guarded<uint32_t>(1, [&]() -> uint32_t {
-    if (wide == nullptr) return 1;
-    WideValue value{};
-    if (RegisterAccess(Active().Link()).ReadWide(address, value) != 0) return 1;
-    std::copy(value.begin(), value.end(), wide);
-    return 0;
+    return kx::api::CopyOut<WideValue>(
+        wide, uint32_t{1}, [&](WideValue& value) { return RegisterAccess(Active().Link()).ReadWide(address, value) != 0 ? 1u : 0u; });
   });
 }
 

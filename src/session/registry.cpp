@@ -97,7 +97,7 @@ std::uint32_t Destroy(std::uint32_t id) {
   std::unique_ptr<SessionState> state;
   {
     // Waits for the call that runs on it; every later call finds no state.
-    const std::lock_guard<api::ReentrantLock> hold(session->Lock());
+    const std::lock_guard<ReentrantLock> hold(session->Lock());
     state = session->TakeState();
   }
   state.reset();  // closes the link; no call can reach the state any more

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "api/reentrant_lock.h"
+#include "session/reentrant_lock.h"
 #include "composer/job_writer.h"
 #include "jobfile/job_file_reader.h"
 #include "link/link.h"
@@ -50,7 +50,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   std::uint32_t Id() const { return id_; }
-  api::ReentrantLock& Lock() { return lock_; }
+  ReentrantLock& Lock() { return lock_; }
   // Null once the session is destroyed. Read with Lock() held.
   SessionState* State() { return state_.get(); }
   // Takes the state away (with Lock() held); the caller frees it.
@@ -66,7 +66,7 @@ class Session {
   ~Session() = default;  // through Release only
 
   const std::uint32_t id_;
-  api::ReentrantLock lock_;
+  ReentrantLock lock_;
   std::unique_ptr<SessionState> state_;
   std::atomic<std::uint32_t> holders_{1};
 };

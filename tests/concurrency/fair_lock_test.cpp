@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "api/reentrant_lock.h"
+#include "session/reentrant_lock.h"
 
-namespace kx::api {
+namespace kx::session {
 namespace {
 
 // Until `count` threads sleep on the lock (each has drawn its place in the queue).
@@ -94,4 +94,4 @@ TEST(FairLock, ACallerBesideTwoPollingThreadsWaitsOnlyForThem) {
 }
 
 }  // namespace
-}  // namespace kx::api
+}  // namespace kx::session

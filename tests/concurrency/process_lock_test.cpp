@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "api/reentrant_lock.h"
+#include "session/reentrant_lock.h"
 
-namespace kx::api {
+namespace kx::session {
 namespace {
 
 TEST(ProcessLock, AThreadStartedWhileItIsHeldWaitsForTheUnlock) {
@@ -58,4 +58,4 @@ TEST(ProcessLock, ExcludesAndReentersUnderContention) {
 }
 
 }  // namespace
-}  // namespace kx::api
+}  // namespace kx::session

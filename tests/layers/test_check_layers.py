@@ -27,7 +27,7 @@ CLEAN = {
     "src/link/link.h": '#include "wire/frame.h"\n#include "platform/socket.h"\n',
     "src/composer/writer.h": '#include "link/link.h"\n',
     "src/jobfile/reader.cpp": '#include "composer/writer.h"\n',
-    "src/session/session.h": '#include "jobfile/reader.h"\n#include "api/reentrant_lock.h"\n',
+    "src/session/session.h": '#include "jobfile/reader.h"\n#include "session/reentrant_lock.h"\n',
     "src/api/guard.h": '#include "session/session.h"\n',
     "src/api/link_api.cpp": '#include "api/guard.h"\n#include "link/link.h"\n',
     "sim/machine/axis.h": '#include "wire/frame.h"\n#include "machine/profile.h"\n',

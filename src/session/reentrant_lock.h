@@ -16,7 +16,7 @@
 #define KX_HAS_SINGLE_THREADED_FLAG 0
 #endif
 
-namespace kx::api {
+namespace kx::session {
 
 // Re-entrant, because an exported function may be built on another. A ticket lock: each
 // caller draws the next ticket and enters when the lock serves it, so a thread that
@@ -101,4 +101,4 @@ class ReentrantLock {
   unsigned depth_ = 0;  // touched by the holder only
 };
 
-}  // namespace kx::api
+}  // namespace kx::session
