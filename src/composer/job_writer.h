@@ -84,9 +84,7 @@ class JobWriter {
   template <bool WithAxes>
   class BasicCall {
    public:
-    explicit BasicCall(JobWriter& w) : w_(w), saved_(w.SaveCall()) {
-      if constexpr (WithAxes) axes_ = {w.axisTarget_, w.axisKnown_};
-    }
+    explicit BasicCall(JobWriter& w) : w_(w), saved_(w.SaveCall()), axes_(SaveAxes(w)) {}
     BasicCall(const BasicCall&) = delete;
     BasicCall& operator=(const BasicCall&) = delete;
     // The call's status; a failure undoes the call.
@@ -96,15 +94,25 @@ class JobWriter {
     }
     // False when part of the call had gone out already (that part stays sent).
     bool Undo() {
-      if constexpr (WithAxes) return w_.UndoCall(saved_, &axes_);
-      return w_.UndoCall(saved_, nullptr);
+      if constexpr (WithAxes) {
+        return w_.UndoCall(saved_, &axes_);
+      } else {
+        return w_.UndoCall(saved_, nullptr);
+      }
     }
 
    private:
     struct NoAxes {};
+    static auto SaveAxes(const JobWriter& w) {
+      if constexpr (WithAxes) {
+        return AxisMemory{w.axisTarget_, w.axisKnown_};
+      } else {
+        return NoAxes{};
+      }
+    }
     JobWriter& w_;
     const CallState saved_;
-    [[no_unique_address]] std::conditional_t<WithAxes, AxisMemory, NoAxes> axes_{};
+    [[no_unique_address]] const std::conditional_t<WithAxes, AxisMemory, NoAxes> axes_;
   };
   using Call = BasicCall<false>;
   // A call that moves the axis memory.
