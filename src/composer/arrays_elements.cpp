@@ -161,8 +161,8 @@ std::uint32_t SetFlagInfo(JobWriter& w, const std::uint8_t* data, std::uint16_t 
   if (data == nullptr || length == 0) return 1;
   const std::size_t size = wire::FlagInfoCommandLength(length);
   if (size > w.SinkCapacity()) return 1;
-  // Built in a fixed area of the file sink's size: no allocation.
-  std::array<std::uint8_t, FileSink::kCapacity> command;
+  // Built in a fixed area of the largest output's size: no allocation.
+  std::array<std::uint8_t, JobOutput::kFileCapacity> command;
   const std::size_t built = wire::EncodeFlagInfo(std::span(data, length), command);
   return w.Emit(std::span<const std::uint8_t>(command.data(), built));
 }

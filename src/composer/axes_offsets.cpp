@@ -82,14 +82,13 @@ std::uint32_t AxisMove(JobWriter& w, std::uint16_t axis, double value1, double v
   if (axis < 1 || axis > 5 || mode > 3) return 1;
   const bool absolute = IsAbsolute(mode);
   const bool pair = axis == kAxisMoveXYPairAxis;
-  const auto saved = w.SavedAxes();
+  JobWriter::AxisCall call(w);
   if (!(pair ? RememberPair(w, value1, value2, absolute) : Remember(w, axis, value1, absolute))) return 0;
   const std::uint8_t sub = static_cast<std::uint8_t>((absolute ? kAbsoluteFlag : 0) | kAxisMoveCodes[axis - 1]);
   const std::uint32_t status =
       pair ? w.Write(IsLine(mode) ? JobCommandId::kAxisLinePair : JobCommandId::kAxisMovePair, {um1, um2}, sub)
            : w.Write(IsLine(mode) ? JobCommandId::kAxisLine : JobCommandId::kAxisMove, {um1}, sub);
-  if (status != 0) w.AxisMoveFailed(saved);
-  return status;
+  return call.Result(status);
 }
 
 std::uint32_t AxisMoveEx(JobWriter& w, std::uint16_t axis, double value, std::int8_t mode) {
@@ -97,23 +96,21 @@ std::uint32_t AxisMoveEx(JobWriter& w, std::uint16_t axis, double value, std::in
   const std::int32_t um = MicronsNearest(value);
   if (mode < 0 || mode > 3) return 1;
   const bool absolute = IsAbsolute(mode);
-  const auto saved = w.SavedAxes();
+  JobWriter::AxisCall call(w);
   if (!Remember(w, axis, value, absolute)) return 0;
   const std::uint8_t sub = static_cast<std::uint8_t>((absolute ? kAbsoluteFlag : 0) | (axis - 1));
   const std::uint32_t status = w.Write(IsLine(mode) ? JobCommandId::kAxisLine : JobCommandId::kAxisMove, {um}, sub);
-  if (status != 0) w.AxisMoveFailed(saved);
-  return status;
+  return call.Result(status);
 }
 
 std::uint32_t AxisMoveXY(JobWriter& w, double x, double y, std::int8_t mode) {
   if (mode < 0 || mode > 3) return 1;
   const bool absolute = IsAbsolute(mode);
-  const auto saved = w.SavedAxes();
+  JobWriter::AxisCall call(w);
   if (!RememberPair(w, x, y, absolute)) return 0;
   const std::uint32_t status = w.Write(IsLine(mode) ? JobCommandId::kAxisLineXY : JobCommandId::kAxisMoveXY,
                                        {MicronsNearest(x), MicronsNearest(y)}, absolute ? kAbsoluteFlag : 0);
-  if (status != 0) w.AxisMoveFailed(saved);
-  return status;
+  return call.Result(status);
 }
 
 std::uint32_t AxisRelMove(JobWriter& w, std::uint8_t axis, double distance, std::int32_t line) {

@@ -5,7 +5,7 @@
 namespace kx::composer {
 namespace {
 
-class DiskJobFile final : public JobFileOutput {
+class DiskJobFile final : public JobDrain {
  public:
   bool Create(const std::string& path) { return file_.Create(path); }
   bool Write(std::span<const std::uint8_t> bytes) override { return file_.Write(bytes); }
@@ -17,7 +17,7 @@ class DiskJobFile final : public JobFileOutput {
 
 }  // namespace
 
-std::unique_ptr<JobFileOutput> CreateJobFile(const std::string& path) {
+std::unique_ptr<JobDrain> CreateJobFile(const std::string& path) {
   auto file = std::make_unique<DiskJobFile>();
   if (!file->Create(path)) return nullptr;
   return file;

@@ -1,5 +1,6 @@
 #include "composer/job_writer.h"
 
+#include "composer/link_drain.h"
 #include "link/link.h"
 
 namespace kx::composer {
@@ -7,21 +8,22 @@ namespace kx::composer {
 using wire::JobCommandId;
 
 JobWriter::JobWriter(link::Link& link, JobFileOpener opener)
-    : link_(&link), opener_(std::move(opener)), direct_(link) {}
+    : link_(&link), opener_(std::move(opener)) {
+  output_.Start(DrainKind::kLink, CreateLinkDrain(link));
+}
 
 std::uint32_t JobWriter::StartFile(const char* path) {
   firstMove_ = true;
-  file_.DropBuffered();
-  direct_.Reset();
+  output_.DropBuffered();
   endLengthSent_ = false;
-  if (file_.IsOpen()) file_.Close();  // an unfinished job file is left as it is
+  output_.Close();  // an unfinished job file is left as it is
   if (path != nullptr && path[0] != '\0') {
-    sinkIsFile_ = true;
     auto file = opener_ ? opener_(path) : nullptr;
-    if (!file) return 1;  // file mode without a file: every composing call fails
-    file_.Attach(std::move(file));
+    const bool created = file != nullptr;
+    output_.Start(DrainKind::kFile, std::move(file));
+    if (!created) return 1;  // file mode without a file: every composing call fails
   } else {
-    sinkIsFile_ = false;
+    output_.Start(DrainKind::kLink, CreateLinkDrain(*link_));
   }
   lineLengthTotal_ = 0;
   lineLengthPending_ = 0;
@@ -51,28 +53,36 @@ std::uint32_t JobWriter::FileEnd() {
   lineLengthTotal_ += static_cast<double>(lineLengthPending_);
   lineLengthPending_ = 0;
   const std::int32_t millimetres = wire::TruncToInt32(lineLengthTotal_ * 0.001);
-  if (!sinkIsFile_) return DirectEnd(millimetres);
-  const std::uint32_t lengthStatus =
-      Write(JobCommandId::kLengthRegister, {kLengthRegister, millimetres, millimetres});
-  if (!file_.IsOpen()) return 1;
-  const std::uint32_t endStatus = Write(JobCommandId::kJobEnd, {}, 0, true);
-  const std::uint32_t closeStatus = file_.Close();
-  return (lengthStatus | endStatus | closeStatus) != 0 ? 1 : 0;
+  const std::uint32_t endStatus = WriteEnd(millimetres);
+  const std::uint32_t finishStatus = output_.FinishJob();
+  return (endStatus | finishStatus) != 0 ? 1 : 0;
 }
 
-std::uint32_t JobWriter::DirectEnd(std::int32_t millimetres) {
-  const std::uint64_t start = direct_.Mark();
+std::uint32_t JobWriter::WriteEnd(std::int32_t millimetres) {
   const bool lengthSent = endLengthSent_;
-  if (!lengthSent) {
-    // A job whose length write did not get through must not be ended as if it had: the
-    // host calls again and the same total is written again.
-    if (Write(JobCommandId::kLengthRegister, {kLengthRegister, millimetres, millimetres}) != 0) return 1;
-  }
-  const std::uint32_t endStatus = Write(JobCommandId::kJobEnd, {}, 0, true);
+  Call call(*this);
+  // A job whose length write did not get through must not be ended as if it had: the
+  // host calls again and the same total is written again.
+  std::uint32_t status =
+      lengthSent ? 0 : Write(JobCommandId::kLengthRegister, {kLengthRegister, millimetres, millimetres});
+  if (status == 0) status = Write(JobCommandId::kJobEnd, {}, 0, true);
   // The end did not get through: the length write goes back with it, unless it went out
   // in the batch before the end; then the call again sends the end alone.
-  if (endStatus != 0) endLengthSent_ = !direct_.TakeBack(start) || lengthSent;
-  return endStatus;
+  if (status != 0) endLengthSent_ = !call.Undo() || lengthSent;
+  return status;
+}
+
+bool JobWriter::UndoCall(const CallState& saved, const AxisMemory* axes) {
+  if (output_.FailuresAreFinal()) return true;
+  lastXum_ = saved.lastXum;
+  lastYum_ = saved.lastYum;
+  lineLengthPending_ = saved.lineLengthPending;
+  firstMove_ = saved.firstMove;
+  if (axes != nullptr) {
+    axisTarget_ = axes->target;
+    axisKnown_ = axes->known;
+  }
+  return output_.TakeBack(saved.mark);
 }
 
 std::uint32_t JobWriter::ModelCode() const { return link_->Context().modelCode; }

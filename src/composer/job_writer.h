@@ -10,9 +10,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 
-#include "composer/direct_sink.h"
-#include "composer/file_sink.h"
+#include "composer/job_file_output.h"
+#include "composer/job_output.h"
 #include "wire/job_commands.h"
 
 namespace kx::link {
@@ -22,7 +23,7 @@ class Link;
 namespace kx::composer {
 
 // Opens the job file of KX_StrtWFile; null when it cannot be created.
-using JobFileOpener = std::function<std::unique_ptr<JobFileOutput>(const std::string& path)>;
+using JobFileOpener = std::function<std::unique_ptr<JobDrain>(const std::string& path)>;
 
 inline constexpr std::uint16_t kLengthRegister = 800;
 inline constexpr int kAxisSlots = 8;
@@ -31,14 +32,13 @@ class JobWriter {
  public:
   explicit JobWriter(link::Link& link, JobFileOpener opener = CreateJobFile);
 
-  // ---- Sinks ----------------------------------------------------------------------
-  // Hands one whole command in clear bytes to the sink of the job being composed.
-  // 0; 1 in file mode without a file, for a command larger than the sink, or when the
-  // sink fails.
+  // ---- Output ----------------------------------------------------------------------
+  // Hands one whole command in clear bytes to the output of the job being composed.
+  // 0; 1 in file mode without a file, for a command larger than the output takes, or when
+  // the output fails.
   std::uint32_t Emit(std::span<const std::uint8_t> clear, bool flush = false) {
-    if (sinkIsFile_) return file_.Put(clear, flush);  // 1 as well without a file
     endLengthSent_ = false;  // something follows the length write now
-    return direct_.Put(clear, flush);
+    return output_.Put(clear, flush);
   }
   std::uint32_t Emit(const wire::JobCommandBytes& command, bool flush = false) {
     return Emit(command.View(), flush);
@@ -53,15 +53,70 @@ class JobWriter {
   std::uint32_t Put(Values... values) {
     return Emit(wire::EncodeJob<Id>(0, values...));
   }
-  // The largest command the current sink takes whole.
-  std::size_t SinkCapacity() const { return sinkIsFile_ ? FileSink::kCapacity : DirectSink::kCapacity; }
-  // A call of several commands: where it starts, and taking back the commands of it still
-  // buffered when a later one fails, so that the host's call again sends each once. Only
-  // the direct sink needs it: a failed file write fails the rest of the job anyway.
-  std::uint64_t CallStart() const { return direct_.Mark(); }
-  void TakeBack(std::uint64_t start) {
-    if (!sinkIsFile_) direct_.TakeBack(start);
-  }
+  // The largest command the current output takes whole.
+  std::size_t SinkCapacity() const { return output_.Capacity(); }
+
+  struct AxisMemory {
+    std::array<double, kAxisSlots> target;
+    std::array<bool, kAxisSlots> known;
+  };
+
+ private:
+  // What a host call may change, as it was when the call began.
+  struct CallState {
+    std::uint64_t mark;
+    std::int32_t lastXum;
+    std::int32_t lastYum;
+    std::int64_t lineLengthPending;
+    bool firstMove;
+  };
+  CallState SaveCall() const { return {output_.Mark(), lastXum_, lastYum_, lineLengthPending_, firstMove_}; }
+  // Undoes a failed call (see BasicCall); false when part of it went out already.
+  bool UndoCall(const CallState& saved, const AxisMemory* axes);
+
+ public:
+  // One host call as one piece for the link. In direct mode a call the link did not take
+  // keeps nothing: its commands still buffered are taken back, and the last position, the
+  // first-move flag, the pending line length (and with WithAxes the axis memory) go back
+  // to what they were, so that the host's call again composes and sends each command
+  // once. In file mode a failed write ends the job anyway: the state moves on as with
+  // any write.
+  template <bool WithAxes>
+  class BasicCall {
+   public:
+    explicit BasicCall(JobWriter& w) : w_(w), saved_(w.SaveCall()), axes_(SaveAxes(w)) {}
+    BasicCall(const BasicCall&) = delete;
+    BasicCall& operator=(const BasicCall&) = delete;
+    // The call's status; a failure undoes the call.
+    std::uint32_t Result(std::uint32_t status) {
+      if (status != 0) Undo();
+      return status;
+    }
+    // False when part of the call had gone out already (that part stays sent).
+    bool Undo() {
+      if constexpr (WithAxes) {
+        return w_.UndoCall(saved_, &axes_);
+      } else {
+        return w_.UndoCall(saved_, nullptr);
+      }
+    }
+
+   private:
+    struct NoAxes {};
+    static auto SaveAxes(const JobWriter& w) {
+      if constexpr (WithAxes) {
+        return AxisMemory{w.axisTarget_, w.axisKnown_};
+      } else {
+        return NoAxes{};
+      }
+    }
+    JobWriter& w_;
+    const CallState saved_;
+    [[no_unique_address]] const std::conditional_t<WithAxes, AxisMemory, NoAxes> axes_;
+  };
+  using Call = BasicCall<false>;
+  // A call that moves the axis memory.
+  using AxisCall = BasicCall<true>;
 
   // ---- Job start and end, structure, motion ------------------------------------------
   // Null or empty `path`: direct mode. 0; 1 when the file cannot be created.
@@ -84,45 +139,30 @@ class JobWriter {
   void CloseArray();
   double& AxisTarget(int axis) { return axisTarget_[static_cast<std::size_t>(axis - 1)]; }
   bool& AxisKnown(int axis) { return axisKnown_[static_cast<std::size_t>(axis - 1)]; }
-  struct AxisMemory {
-    std::array<double, kAxisSlots> target;
-    std::array<bool, kAxisSlots> known;
-  };
-  AxisMemory SavedAxes() const { return {axisTarget_, axisKnown_}; }
-  // After an axis move whose command failed. In direct mode the link did not take it, so
-  // the memory goes back to what it was and the host's call again writes the move again;
-  // in file mode the memory moves on as with any write.
-  void AxisMoveFailed(const AxisMemory& saved) {
-    if (sinkIsFile_) return;
-    axisTarget_ = saved.target;
-    axisKnown_ = saved.known;
-  }
   // The configured controller model's code.
   std::uint32_t ModelCode() const;
 
   // ---- Observers ---------------------------------------------------------------------
-  bool SinkIsFile() const { return sinkIsFile_; }
-  bool HasFile() const { return file_.IsOpen(); }
+  bool SinkIsFile() const { return output_.Kind() == DrainKind::kFile; }
+  bool HasFile() const { return SinkIsFile() && output_.HasDrain(); }
   bool FirstMove() const { return firstMove_; }
   double LineLengthPending() const { return static_cast<double>(lineLengthPending_); }
   double LineLengthTotal() const { return lineLengthTotal_; }
   double ArrayMultiplier() const { return arrayMultiplier_; }
   std::int32_t LastXum() const { return lastXum_; }
   std::int32_t LastYum() const { return lastYum_; }
-  std::size_t Buffered() const { return sinkIsFile_ ? file_.Buffered() : direct_.Buffered(); }
+  std::size_t Buffered() const { return output_.Buffered(); }
 
  private:
   template <bool Line>
   std::uint32_t Motion(double x, double y);
   template <bool Line>
   std::uint32_t MotionStep(double x, double y);
-  std::uint32_t DirectEnd(std::int32_t millimetres);
+  std::uint32_t WriteEnd(std::int32_t millimetres);
 
   link::Link* link_;
   JobFileOpener opener_;
-  FileSink file_;
-  DirectSink direct_;
-  bool sinkIsFile_ = false;
+  JobOutput output_;
   std::int32_t lastXum_ = 0;
   std::int32_t lastYum_ = 0;
   bool firstMove_ = true;
@@ -137,19 +177,8 @@ class JobWriter {
 
 template <bool Line>
 inline std::uint32_t JobWriter::Motion(double x, double y) {
-  const std::int32_t lastX = lastXum_;
-  const std::int32_t lastY = lastYum_;
-  const bool firstMove = firstMove_;
-  const std::int64_t pending = lineLengthPending_;
-  const std::uint32_t status = MotionStep<Line>(x, y);
-  if (status != 0 && !sinkIsFile_) {
-    // The link did not take the command: the host's call again must compose it again.
-    lastXum_ = lastX;
-    lastYum_ = lastY;
-    firstMove_ = firstMove;
-    lineLengthPending_ = pending;
-  }
-  return status;
+  Call call(*this);
+  return call.Result(MotionStep<Line>(x, y));
 }
 
 template <bool Line>

@@ -131,12 +131,11 @@ std::uint32_t SetLaserInterval(JobWriter& w, double interval) {
 
 std::uint32_t SetPowerPair(JobWriter& w, PowerPair which, double power1, double power2, std::int32_t both) {
   const PairCommands& c = kPowerPairs[static_cast<std::size_t>(which)];
-  const std::uint64_t start = w.CallStart();
+  JobWriter::Call call(w);
   if (w.Write(c.first, {wire::PowerCode(power1)}) != 0) return 1;
   if (both == 0) return 0;
   const std::uint32_t status = w.Write(c.second, {wire::PowerCode(power2)});
-  if (status != 0) w.TakeBack(start);
-  return status;
+  return call.Result(status);
 }
 
 std::uint32_t SetThroughPower(JobWriter& w, std::uint16_t laser, double power) {
@@ -170,14 +169,13 @@ std::uint32_t SetRefPointMode(JobWriter& w, std::uint8_t mode) {
   const JobCommandId id = mode == 1   ? JobCommandId::kRefPointMode11
                           : mode == 2 ? JobCommandId::kRefPointMode10
                                       : JobCommandId::kRefPointMode12;
-  const std::uint64_t start = w.CallStart();
+  JobWriter::Call call(w);
   const std::uint32_t status = w.Write(id);
   if (status != 0) return status;
   const auto* m6 = wire::FindModelByName("M6");
   if (m6 == nullptr || w.ModelCode() != m6->modelCode) return 0;
   const std::uint32_t extra = w.Write(JobCommandId::kRefPointExtra, {0x3220});
-  if (extra != 0) w.TakeBack(start);
-  return extra;
+  return call.Result(extra);
 }
 
 }  // namespace kx::composer

@@ -28,34 +28,33 @@ std::unique_ptr<JobTargetFile> CreateReplacementJobFile(const std::string& path)
 }
 
 ScrambledFileOutput::ScrambledFileOutput(std::unique_ptr<JobTargetFile> file) : file_(file.get()) {
-  failed_ = file == nullptr;
-  if (file) sink_.Attach(std::move(file));
+  output_.Start(composer::DrainKind::kFile, std::move(file));
 }
 
 ScrambledFileOutput::~ScrambledFileOutput() { Abandon(); }
 
 void ScrambledFileOutput::Put(std::span<const std::uint8_t> clear) {
-  // The sink takes at most its capacity at a time; only flag information is ever longer.
-  while (!failed_ && !clear.empty()) {
-    const std::size_t piece = std::min(clear.size(), composer::FileSink::kCapacity);
-    if (sink_.Put(clear.first(piece), false) != 0) failed_ = true;
+  // The output takes at most its capacity at a time; only flag information is ever longer.
+  while (!clear.empty()) {
+    const std::size_t piece = std::min(clear.size(), output_.Capacity());
+    if (output_.Put(clear.first(piece), false) != 0) return;  // every later Put fails too
     clear = clear.subspan(piece);
   }
 }
 
 bool ScrambledFileOutput::Close() {
   if (file_ == nullptr) return false;
-  if (!failed_ && sink_.Put({}, true) != 0) failed_ = true;
-  if (failed_) file_->Discard();
-  const bool closed = sink_.Close() == 0;
+  const bool written = output_.Put({}, true) == 0;  // fails as well after any failed write
+  if (!written) file_->Discard();
+  const bool closed = output_.Close() == 0;
   file_ = nullptr;
-  return closed && !failed_;
+  return written && closed;
 }
 
 void ScrambledFileOutput::Abandon() {
   if (file_ == nullptr) return;
   file_->Discard();
-  sink_.Close();
+  output_.Close();
   file_ = nullptr;
 }
 

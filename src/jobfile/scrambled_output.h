@@ -1,4 +1,4 @@
-// Clear job bytes scrambled into a file through the composer's file sink: the file receives
+// Clear job bytes scrambled into a file through the composer's job output: the file receives
 // exactly the bytes that writing each command at once would give, in blocks, and appears at
 // its path only once it is complete.
 #pragma once
@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "composer/file_sink.h"
-#include "composer/job_file_output.h"
+#include "composer/job_drain.h"
+#include "composer/job_output.h"
 
 namespace kx::jobfile {
 
@@ -22,7 +22,7 @@ class ClearByteSink {
 };
 
 // A file being written that can also be dropped without a trace.
-class JobTargetFile : public composer::JobFileOutput {
+class JobTargetFile : public composer::JobDrain {
  public:
   virtual void Discard() = 0;
 };
@@ -49,9 +49,8 @@ class ScrambledFileOutput final : public ClearByteSink {
   void Abandon();
 
  private:
-  composer::FileSink sink_;
-  JobTargetFile* file_ = nullptr;  // owned by sink_
-  bool failed_ = false;
+  composer::JobOutput output_;  // in file mode: its first failed write fails the rest
+  JobTargetFile* file_ = nullptr;  // owned by output_
 };
 
 }  // namespace kx::jobfile

@@ -34,7 +34,7 @@ struct FileLog {
   }
 };
 
-class LoggedFile final : public JobFileOutput {
+class LoggedFile final : public JobDrain {
  public:
   explicit LoggedFile(FileLog& log) : log_(log) {}
   bool Write(std::span<const std::uint8_t> bytes) override {
@@ -58,7 +58,7 @@ class LoggedFile final : public JobFileOutput {
 class JobWriterTest : public ::testing::Test {
  protected:
   JobWriterTest()
-      : writer_(link_, [this](const std::string&) -> std::unique_ptr<JobFileOutput> {
+      : writer_(link_, [this](const std::string&) -> std::unique_ptr<JobDrain> {
           if (refuseCreate_) return nullptr;
           return std::make_unique<LoggedFile>(log_);
         }) {}

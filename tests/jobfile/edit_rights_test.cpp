@@ -8,7 +8,7 @@
 #include <string>
 
 #include "job_file_fixtures.h"
-#include "platform/write_faults.h"
+#include "support/file_faults/write_faults.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -80,9 +80,9 @@ TEST_P(EditRights, AFailedRewriteInPlaceIsReported) {
   std::error_code ec;
   fs::create_hard_link(path, dir_.File("other.u"), ec);
   if (ec) GTEST_SKIP() << "no hard links here";
-  platform::FailWritesAfter(3);
+  FailWritesAfter(3);
   const unsigned status = GetParam().run(path);
-  platform::FailWritesAfter(std::nullopt);
+  FailWritesAfter(std::nullopt);
   EXPECT_EQ(status, 4u);
 }
 

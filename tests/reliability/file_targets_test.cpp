@@ -11,7 +11,7 @@
 
 #include "kxlib.h"
 #include "platform/files.h"
-#include "platform/write_faults.h"
+#include "support/file_faults/write_faults.h"
 #include "support/sim_session.h"
 #include "wire/scramble.h"
 
@@ -26,11 +26,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
-
-struct WriteLimit {
-  explicit WriteLimit(std::uint64_t bytes) { platform::FailWritesAfter(bytes); }
-  ~WriteLimit() { platform::FailWritesAfter(std::nullopt); }
-};
 
 Bytes RawImage() {
   Bytes raw(102401, 0x5A);

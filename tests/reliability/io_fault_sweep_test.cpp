@@ -8,19 +8,13 @@
 
 #include "kxlib.h"
 #include "platform/files.h"
-#include "platform/write_faults.h"
+#include "support/file_faults/write_faults.h"
 #include "support/sim_session.h"
 
 namespace kx::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Lifts the limit whatever the test's outcome.
-struct WriteLimit {
-  explicit WriteLimit(std::uint64_t bytes) { platform::FailWritesAfter(bytes); }
-  ~WriteLimit() { platform::FailWritesAfter(std::nullopt); }
-};
 
 // A small job with a reference point, a layer setting, moves and lines.
 std::uint32_t ComposeSmallJob(const std::string& path) {
@@ -72,7 +66,7 @@ TEST(IoFaultSweep, MaterialLayerEdit) {
     ASSERT_TRUE(platform::ReplaceFileContents(path, before));
     WriteLimit limit(n);
     EXPECT_EQ(KX_UFile_ModifyMatLayer(path.c_str(), 7), 4) << n;
-    platform::FailWritesAfter(std::nullopt);
+    FailWritesAfter(std::nullopt);
     EXPECT_EQ(Read(path), before) << "the file changed although the edit failed after " << n << " bytes";
   }
   ASSERT_TRUE(platform::ReplaceFileContents(path, before));

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/write_faults.h"
+#include "platform/file_write.h"
 
 namespace kx::platform {
 namespace {
@@ -60,6 +60,18 @@ std::string ResolveLinks(const std::string& path) {
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved) == nullptr) return path;
   return resolved;
+}
+
+bool WriteToFileNow(std::intptr_t handle, std::span<const std::uint8_t> bytes) {
+  const int fd = static_cast<int>(handle);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 InputFile::~InputFile() { Close(); }
@@ -117,18 +129,7 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadRest(std::uint64_t offse
 
 namespace {
 
-bool WriteAll(int fd, std::span<const std::uint8_t> whole) {
-  const std::size_t allowed = WriteAllowance(whole.size());
-  const auto bytes = whole.first(allowed);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return allowed == whole.size();
-}
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) { return WriteToFile(fd, bytes); }
 
 // Opens an existing file for writing without waiting (a FIFO with no reader would hold
 // the caller) and without changing it; -1 unless it is a regular file the caller may write.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "platform/write_faults.h"
+#include "platform/file_write.h"
 
 namespace kx::platform {
 namespace {
@@ -20,17 +20,8 @@ std::intptr_t FromHandle(HANDLE h) { return h == INVALID_HANDLE_VALUE ? -1 : rei
 // WriteFile and ReadFile take at most a DWORD per call.
 constexpr std::size_t kLargestCall = 1u << 30;
 
-bool WriteAll(HANDLE h, std::span<const std::uint8_t> whole) {
-  const std::size_t allowed = WriteAllowance(whole.size());
-  const auto bytes = whole.first(allowed);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD wrote = 0;
-    const DWORD want = static_cast<DWORD>(std::min(bytes.size() - done, kLargestCall));
-    if (!::WriteFile(h, bytes.data() + done, want, &wrote, nullptr) || wrote == 0) return false;
-    done += wrote;
-  }
-  return allowed == whole.size();
+bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
+  return WriteToFile(reinterpret_cast<std::intptr_t>(h), bytes);
 }
 
 std::optional<std::uint64_t> HandleSize(HANDLE h) {
@@ -55,6 +46,18 @@ bool FlushAndClose(HANDLE h) {
 }
 
 }  // namespace
+
+bool WriteToFileNow(std::intptr_t handle, std::span<const std::uint8_t> bytes) {
+  const HANDLE h = AsHandle(handle);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD wrote = 0;
+    const DWORD want = static_cast<DWORD>(std::min(bytes.size() - done, kLargestCall));
+    if (!::WriteFile(h, bytes.data() + done, want, &wrote, nullptr) || wrote == 0) return false;
+    done += wrote;
+  }
+  return true;
+}
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
