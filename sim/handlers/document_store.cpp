@@ -201,7 +201,7 @@ bool DocumentStore::Intercept(Exchange& ex) {
 bool DocumentStore::Handle(Exchange& ex) {
   if (sim_ == nullptr) return false;
   const auto c = ex.Clear();
-  if (c.size() < 2) return false;
+  if (c.size() < wire::kCatalogueHeader) return false;
   if (c[0] == wire::kDocumentFamily) return HandleDocumentCommand(ex);
   if (c[0] == wire::kPageFamily) return HandlePageCommand(ex);
   if (c[0] == wire::kRegisterFamily) return HandleCatalogueQuery(ex);
@@ -209,33 +209,36 @@ bool DocumentStore::Handle(Exchange& ex) {
 }
 
 bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
+  using wire::CommandId;
   const auto c = ex.Clear();
+  const wire::CommandLayout* row = wire::FindCommand(c);
+  if (row == nullptr) return false;
   const auto idx = wire::ReadIndexCommand(c);
-  switch (static_cast<DocumentSub>(c[1])) {
-    case DocumentSub::kDelete:
-    case DocumentSub::kDeleteEx:
-    case DocumentSub::kDelete2:
+  switch (row->id) {
+    case CommandId::kDocDelete:
+    case CommandId::kDocDeleteEx:
+    case CommandId::kDocDelete2:
       if (idx) Remove(*idx);
       break;
-    case DocumentSub::kName:
+    case CommandId::kDocName:
       if (idx) {
         const StoredDocument* doc = Find(*idx);
         ex.Reply(wire::BuildNameReply(*idx, doc ? doc->name : std::string()));
       }
       break;
-    case DocumentSub::kLastName:
+    case CommandId::kDocLastName:
       ex.Reply(wire::BuildLastNameReply(lastName_));
       break;
-    case DocumentSub::kSelect:
+    case CommandId::kDocSelect:
       if (idx && Find(*idx)) Select(*idx);
       break;
-    case DocumentSub::kSelectEx: {
+    case CommandId::kDocSelectEx: {
       const bool found = idx && Find(*idx);
       if (found) Select(*idx);
       ex.Reply(wire::BuildSelectAnswer(DocumentSub::kSelectEx, found ? 1 : 0));
       break;
     }
-    case DocumentSub::kSelectByName: {
+    case CommandId::kDocSelectByName: {
       const auto name = wire::ReadSelectByName(c);
       std::uint8_t found = 0;
       for (std::size_t i = 0; name && i < documents_.size(); ++i) {
@@ -248,7 +251,7 @@ bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
       ex.Reply(wire::BuildSelectAnswer(DocumentSub::kSelectByName, found));
       break;
     }
-    case DocumentSub::kCalcTime:
+    case CommandId::kDocCalcTime:
       if (idx)
         if (StoredDocument* doc = Find(*idx))
           doc->time = runner_ ? runner_->RunningTime(*doc) : static_cast<std::uint32_t>(doc->job.size());
@@ -270,6 +273,7 @@ bool DocumentStore::HandlePageCommand(Exchange& ex) {
   switch (static_cast<PageSub>(c[1])) {
     case PageSub::kPageCount: {
       const bool extended = Extended(CatalogueOp::kPageNum);
+      if (!wire::Recognises(wire::LayoutOf(wire::PageRequestRow(PageSub::kPageCount, extended)), c)) return true;
       const auto address = wire::ReadPageRequest(extended, c);
       if (!address) return true;
       const StoredDocument* doc = Find(address->idx);
@@ -278,6 +282,7 @@ bool DocumentStore::HandlePageCommand(Exchange& ex) {
     }
     case PageSub::kPageData: {
       const bool extended = Extended(CatalogueOp::kPageData);
+      if (!wire::Recognises(wire::LayoutOf(wire::PageRequestRow(PageSub::kPageData, extended)), c)) return true;
       const auto address = wire::ReadPageRequest(extended, c);
       if (!address) return true;
       const StoredDocument* doc = Find(address->idx);
@@ -301,6 +306,8 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
   for (const auto& row : kElementQueries) {
     if (row.sub != sub) continue;
     const bool extended = Extended(row.op);
+    const auto request = wire::ElementRequestRow(sub, extended);
+    if (!request || !wire::Recognises(wire::LayoutOf(*request), c)) return true;
     const auto address = wire::ReadElementRequest(extended, c);
     if (!address) return true;
     const StoredDocument* doc = Find(address->idx);
@@ -313,6 +320,7 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
   switch (sub) {
     case CatalogueSub::kMaxElement: {
       const bool extended = Extended(CatalogueOp::kMaxElement);
+      if (!wire::Recognises(wire::LayoutOf(*wire::DocumentQueryRow(sub, extended)), c)) return true;
       const auto idx = wire::ReadDocumentQuery(extended, c);
       if (!idx) return true;
       const StoredDocument* doc = Find(*idx);
@@ -321,12 +329,14 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
     }
     case CatalogueSub::kCurrentFile: {
       const bool extended = Extended(CatalogueOp::kCurrentFile);
+      if (!wire::Recognises(wire::LayoutOf(wire::CurrentFileRow(extended)), c)) return true;
       const std::uint16_t none = extended ? wire::kNoCurrentFile : 0;
       ex.Reply(wire::BuildCurrentFileReply(extended, selected_ != 0 ? selected_ : none));
       return true;
     }
     case CatalogueSub::kFlagInfo: {
       const bool extended = Extended(CatalogueOp::kFlagInfo);
+      if (!wire::Recognises(wire::LayoutOf(*wire::DocumentQueryRow(sub, extended)), c)) return true;
       const auto idx = wire::ReadDocumentQuery(extended, c);
       if (!idx) return true;
       const StoredDocument* doc = Find(*idx);
@@ -339,6 +349,7 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
       return true;
     }
     case CatalogueSub::kWorkNumLimit: {
+      if (!wire::Is<wire::CommandId::kWorkNumLimit>(c)) return true;
       if (const auto limit = wire::ReadWorkNumLimit(c))
         if (StoredDocument* doc = Find(limit->idx)) doc->workNumLimit = limit->limit;
       return true;

@@ -57,9 +57,9 @@ inline constexpr std::uint8_t kJobEndByte = LayoutOf(JobCommandId::kJobEnd).comm
 inline constexpr std::size_t kPageDataSize = 2112;
 inline constexpr std::size_t kClassicPageHeader = 8;   // E5 01, idx, page (Packed35)
 inline constexpr std::size_t kExtendedPageHeader = 9;  // E5 01, idx (Packed14), page (Packed35)
-constexpr std::size_t PageReplySize(bool extended) {
-  return (extended ? kExtendedPageHeader : kClassicPageHeader) + kPageDataSize + 2;
-}
+constexpr std::size_t PageReplySize(bool extended) { return extended ? kPageReplyLengthEx : kPageReplyLength; }
+static_assert(PageReplySize(false) == kClassicPageHeader + kPageDataSize + 2);
+static_assert(PageReplySize(true) == kExtendedPageHeader + kPageDataSize + 2);
 
 inline constexpr std::size_t kElementCount = 10;       // element index 0 to 9
 inline constexpr std::size_t kSelectAnswerSize = kSelectAnswerLength;  // E8 sub r
