@@ -8,6 +8,7 @@
 #include "wire/job_commands.h"
 #include "wire/model_table.h"
 #include "wire/packing.h"
+#include "wire/register_addresses.h"
 
 namespace kx::sim {
 
@@ -149,7 +150,7 @@ void DocumentStore::SyncRegisters() {
                                  : model.modelCode == wire::kModelM4 ? wire::kRegDocTimeBaseM4
                                                                      : wire::kRegDocTimeBase;
   // Work numbers: the stream models keep them at the document index itself.
-  const std::uint16_t workBase = stream ? 0 : 0x260;
+  const std::uint16_t workBase = stream ? 0 : wire::kRegWorkNumBase;
   sim_->SetRegister(wire::kRegTotalDocuments, static_cast<std::uint32_t>(documents_.size()));
   sim_->SetRegister(wire::kRegSelectedDocument, selected_);
   const std::size_t upTo = std::max(registeredCount_, documents_.size());
