@@ -16,33 +16,37 @@
 
 namespace kx::wire {
 
-// Document names, selection, deletion and the start of a download (the E8 rows of wire/command_table.h).
+// Document names, selection, deletion and the start of a download: the E8 rows.
 enum class DocumentSub : std::uint8_t {
-  kDelete = 0x00,
-  kName = 0x01,
-  kDownloadStart = 0x02,
-  kSelect = 0x03,
-  kCalcTime = 0x04,
-  kDeleteEx = 0x05,
-  kDelete2 = 0x06,
-  kSelectEx = 0x09,
-  kLastName = 0x0B,
-  kSelectByName = 0x0C,
+  kDelete = LayoutOf(CommandId::kDocDelete).head[1],
+  kName = LayoutOf(CommandId::kDocName).head[1],
+  kDownloadStart = 0x02,  // the name block, whose length is the name's
+  kSelect = LayoutOf(CommandId::kDocSelect).head[1],
+  kCalcTime = LayoutOf(CommandId::kDocCalcTime).head[1],
+  kDeleteEx = LayoutOf(CommandId::kDocDeleteEx).head[1],
+  kDelete2 = LayoutOf(CommandId::kDocDelete2).head[1],
+  kSelectEx = LayoutOf(CommandId::kDocSelectEx).head[1],
+  kLastName = LayoutOf(CommandId::kDocLastName).head[1],
+  kSelectByName = LayoutOf(CommandId::kDocSelectByName).head[1],
 };
 
 // Stored pages of a document (the E5 rows).
-enum class PageSub : std::uint8_t { kPageCount = 0x00, kPageData = 0x01, kDataEnd = 0x02 };
+enum class PageSub : std::uint8_t {
+  kPageCount = LayoutOf(CommandId::kPageCount).head[1],
+  kPageData = LayoutOf(CommandId::kPageData).head[1],
+  kDataEnd = LayoutOf(CommandId::kDataEnd).head[1],
+};
 
 // Element and flag queries ride on the register command byte with sub-commands of their own.
 enum class CatalogueSub : std::uint8_t {
-  kMaxElement = 0x30,
-  kElementName = 0x31,
-  kElementSize = 0x32,
-  kElementWorkNum = 0x33,
-  kCurrentFile = 0x35,
-  kFlagInfo = 0x36,
-  kElementTarget = 0x37,
-  kWorkNumLimit = 0x72,
+  kMaxElement = LayoutOf(CommandId::kMaxElement).head[1],
+  kElementName = LayoutOf(CommandId::kElementName).head[1],
+  kElementSize = LayoutOf(CommandId::kElementSize).head[1],
+  kElementWorkNum = LayoutOf(CommandId::kElementWorkNum).head[1],
+  kCurrentFile = LayoutOf(CommandId::kCurrentFile).head[1],
+  kFlagInfo = LayoutOf(CommandId::kFlagInfo).head[1],
+  kElementTarget = LayoutOf(CommandId::kElementTarget).head[1],
+  kWorkNumLimit = LayoutOf(CommandId::kWorkNumLimit).head[1],
 };
 
 // The name block: E8 02, E7 01, the name, 00.
