@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
-#include <type_traits>
 
 #include "wire/command_layout.h"
 #include "wire/packing.h"
