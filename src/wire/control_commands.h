@@ -1,5 +1,6 @@
 // Immediate commands of process control, manual motion, status and board I/O, in clear
-// bytes, with the registers they read. Shared by the library and the simulator.
+// bytes: the host's forms of the table's rows (wire/command_table.h) and the codes they
+// carry. Shared by the library and the simulator.
 #pragma once
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include <optional>
 #include <span>
 
-#include "wire/packing.h"
 #include "wire/command_table.h"
+#include "wire/packing.h"
 #include "wire/register_addresses.h"
 #include "wire/register_commands.h"
 
@@ -34,7 +35,7 @@ inline constexpr std::array<ProcessCode, 9> kProcessCodes = {
     ProcessCode::kStop,  ProcessCode::kPause,  ProcessCode::kRestore, ProcessCode::kHomeXY, ProcessCode::kHomeZ,
     ProcessCode::kHomeU, ProcessCode::kFocusZ, ProcessCode::kHomeA,   ProcessCode::kHomeB};
 
-using ProcessCommand = std::array<std::uint8_t, 2>;
+using ProcessCommand = CommandBytes<CommandId::kProcess>;
 
 constexpr ProcessCommand BuildProcessCommand(std::uint8_t code) { return BuildCommand<CommandId::kProcess>(code); }
 
