@@ -10,7 +10,7 @@
 #include "handlers/service_records.h"
 #include "machine/job_estimate.h"
 #include "wire/control_commands.h"
-#include "wire/counter_registers.h"
+#include "wire/register_addresses.h"
 #include "wire/param_records.h"
 
 namespace kx::sim {

@@ -14,16 +14,16 @@ namespace {
 // depends on the dialect, so they end, like other commands, at the next command or when
 // the line goes quiet.
 std::size_t RegisterCommandLength(std::uint8_t sub) {
-  switch (static_cast<wire::RegisterOp>(sub)) {
+  const auto op = static_cast<wire::RegisterOp>(sub);
+  switch (op) {
     case wire::RegisterOp::kWrite:
     case wire::RegisterOp::kWriteExtended:
     case wire::RegisterOp::kWriteWide:
-      return wire::kRegisterWriteLength;
     case wire::RegisterOp::kRead:
     case wire::RegisterOp::kReadSecond:
     case wire::RegisterOp::kReadWide:
     case wire::RegisterOp::kReadExtended:
-      return wire::kRegisterReadLength;
+      return wire::LayoutOf(wire::RegisterRow(op)).length;
   }
   return 0;
 }

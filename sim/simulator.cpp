@@ -7,6 +7,8 @@
 
 #include "loopback_probe.h"
 #include "platform/clock.h"
+#include "wire/append.h"
+#include "wire/command_table.h"
 #include "wire/frame.h"
 #include "wire/packing.h"
 #include "wire/register_commands.h"
@@ -29,66 +31,88 @@ std::uint8_t ScrambledAck(std::uint8_t clear) { return wire::ScrambleByte(clear)
 class RegisterFamily final : public CommandFamily {
  public:
   bool Handle(Exchange& ex) override {
+    using wire::CommandId;
     const auto c = ex.Clear();
-    if (c.size() < 4 || c[0] != wire::kRegisterFamily) return false;
+    const wire::CommandLayout* row = RowOf(c);
+    if (row == nullptr) return false;
+    // A frame cut inside a write is taken and changes nothing.
+    if (c.size() < row->length) return true;
     Simulator& sim = ex.Sim();
     const std::uint16_t address = wire::Unpack14(c[2], c[3]);
     const bool serial = !ex.OverStream() && serialFrame_;
-    switch (static_cast<wire::RegisterOp>(c[1])) {
-      case wire::RegisterOp::kRead:
-      case wire::RegisterOp::kReadSecond:
+    switch (row->id) {
+      case CommandId::kRegisterRead:
+      case CommandId::kRegisterReadSecond:
         if (address == wire::kRegMainboardVersion) {
-          Bytes reply{wire::kRegisterFamily, 0x01, c[2], c[3]};
+          Bytes reply = Head(row->reply, address);
           reply.insert(reply.end(), sim.options_.version.begin(), sim.options_.version.end());
           reply.push_back(0);
           ex.Reply(std::move(reply));
         } else {
-          ex.Reply(ValueReply(sim, wire::kRegisterFamily, 0x01, AnsweredAddress(sim, address), address));
+          ex.Reply(ValueReply(sim, row->reply, address));
         }
         return true;
-      case wire::RegisterOp::kReadExtended:
-        if (serial)
-          ex.Reply(ValueReply(sim, 0x09, wire::kRegisterFamily, AnsweredAddress(sim, address), address));
-        else
-          ex.Reply(ValueReply(sim, wire::kRegisterFamily, 0x01, AnsweredAddress(sim, address), address));
+      case CommandId::kRegisterReadExtended:
+        ex.Reply(ValueReply(sim, serial ? row->serialReply : row->reply, address));
         return true;
-      case wire::RegisterOp::kReadWide: {
-        const auto a = wire::Pack14(AnsweredAddress(sim, address));
-        Bytes reply{wire::kRegisterFamily, 0x10, a[0], a[1]};
+      case CommandId::kRegisterReadWide: {
+        Bytes reply = Head(row->reply, AnsweredAddress(sim, address));
         const auto wide = sim.GetWideRegister(address);
         reply.insert(reply.end(), wide.begin(), wide.end());
         ex.Reply(std::move(reply));
         return true;
       }
-      case wire::RegisterOp::kWrite:
-      case wire::RegisterOp::kWriteExtended:
-        if (c.size() >= 9) sim.SetRegisterWritten(address, wire::UnpackValue(&c[4]));
+      case CommandId::kRegisterWrite:
+      case CommandId::kRegisterWriteExtended:
+        sim.SetRegisterWritten(address, wire::UnpackValue(&c[4]));
         return true;
-      case wire::RegisterOp::kWriteWide:
-        if (c.size() >= 14) {
-          std::array<std::uint8_t, 10> ten{};
-          std::copy(c.begin() + 4, c.begin() + 14, ten.begin());
-          sim.SetWideRegister(address, ten);
-          sim.written_[address] = true;
-        }
+      case CommandId::kRegisterWriteWide: {
+        std::array<std::uint8_t, wire::kWideValueSize> ten{};
+        std::copy_n(c.begin() + 4, ten.size(), ten.begin());
+        sim.SetWideRegister(address, ten);
+        sim.written_[address] = true;
         return true;
+      }
+      default:
+        return false;
     }
-    return false;
   }
 
   bool serialFrame_ = false;
 
  private:
+  static constexpr std::array<wire::CommandId, 7> kRows = {
+      wire::CommandId::kRegisterRead,          wire::CommandId::kRegisterReadSecond,
+      wire::CommandId::kRegisterReadWide,      wire::CommandId::kRegisterReadExtended,
+      wire::CommandId::kRegisterWrite,         wire::CommandId::kRegisterWriteExtended,
+      wire::CommandId::kRegisterWriteWide};
+
+  // The register row whose head the frame starts with; reads must be whole.
+  static const wire::CommandLayout* RowOf(std::span<const std::uint8_t> c) {
+    for (const auto id : kRows) {
+      const auto& row = wire::LayoutOf(id);
+      if (!wire::StartsWithHead(c, row.head, row.headLength)) continue;
+      if (row.reply.length != 0 && c.size() < row.length) return nullptr;
+      return c.size() >= wire::kRegisterReadLength ? &row : nullptr;
+    }
+    return nullptr;
+  }
+
   static std::uint16_t AnsweredAddress(Simulator& sim, std::uint16_t address) {
     if (sim.Take(sim.faults_.otherAddressReply)) return static_cast<std::uint16_t>((address + 1) & 0x3FFF);
     return address;
   }
 
-  static Bytes ValueReply(Simulator& sim, std::uint8_t b0, std::uint8_t b1, std::uint16_t answered,
-                          std::uint16_t address) {
+  // The reply's head bytes and the address it names.
+  static Bytes Head(const wire::ReplyLayout& layout, std::uint16_t answered) {
     const auto a = wire::Pack14(answered);
-    const auto v = wire::PackValueU(sim.GetRegister(address));
-    return Bytes{b0, b1, a[0], a[1], v[0], v[1], v[2], v[3], v[4]};
+    return Bytes{layout.head[0], layout.head[1], a[0], a[1]};
+  }
+
+  static Bytes ValueReply(Simulator& sim, const wire::ReplyLayout& layout, std::uint16_t address) {
+    Bytes reply = Head(layout, AnsweredAddress(sim, address));
+    wire::AppendBytes(reply, wire::PackValueU(sim.GetRegister(address)));
+    return reply;
   }
 };
 

@@ -11,9 +11,7 @@ namespace {
 
 void Append(Bytes& out, const wire::Packed35& v) { wire::AppendBytes(out, v); }
 
-bool Starts(std::span<const std::uint8_t> c, std::initializer_list<std::uint8_t> head) {
-  return c.size() >= head.size() && std::equal(head.begin(), head.end(), c.begin());
-}
+Bytes HeadOf(std::span<const std::uint8_t> head) { return Bytes(head.begin(), head.end()); }
 
 bool KnownProcessCode(std::uint8_t code) {
   for (auto known : wire::kProcessCodes)
@@ -35,27 +33,25 @@ bool ControlFamily::Handle(Exchange& ex) {
 }
 
 bool ControlFamily::HandleRead(Exchange& ex) {
+  using wire::CommandId;
   const auto c = ex.Clear();
-  const std::uint8_t da = wire::kRegisterFamily;
   Bytes reply;
   {
     std::lock_guard lock(mutex_);
-    if (c.size() == 4 && Starts(c, {da, wire::kBoardReadSub, 0x00}) && c[3] <= wire::kSelectOutput) {
+    if (wire::Is<CommandId::kBoardRead>(c) && c[3] <= wire::kSelectOutput) {
       reply.assign(c.begin(), c.end());
       Append(reply, wire::PackValueU(c[3] == wire::kSelectOutput ? boardOutput_ : boardInput_));
-    } else if (c.size() == 4 && Starts(c, {da, wire::kExReadSub, 0x00}) && c[3] <= wire::kSelectOutput) {
+    } else if (wire::Is<CommandId::kExRead>(c) && c[3] <= wire::kSelectOutput) {
       reply.assign(c.begin(), c.end());
       const auto v = wire::PackValueU(c[3] == wire::kSelectOutput ? exOutput_ : exInput_);
       Append(reply, v);
       Append(reply, v);
-    } else if (c.size() == wire::kRunInfoRequest.size() &&
-               std::equal(c.begin(), c.end(), wire::kRunInfoRequest.begin())) {
-      reply = {da, wire::kRunInfoSub};
+    } else if (wire::Is<CommandId::kRunInfo>(c)) {
+      reply = HeadOf(wire::ReplyHead<CommandId::kRunInfo>());
       for (auto p : runInfo_.positions) Append(reply, wire::PackValue(p));
       Append(reply, wire::PackValueU(runInfo_.status));
-    } else if (c.size() == wire::kExJobOutputRequest.size() &&
-               std::equal(c.begin(), c.end(), wire::kExJobOutputRequest.begin())) {
-      reply = {wire::kExJobOutputRequest[0], wire::kExJobOutputRequest[1]};
+    } else if (wire::Is<CommandId::kExJobOutput>(c)) {
+      reply = HeadOf(wire::ReplyHead<CommandId::kExJobOutput>());
       Append(reply, wire::PackValueU(exOutput_));
     } else {
       return false;
@@ -70,16 +66,16 @@ bool ControlFamily::HandleRead(Exchange& ex) {
 }
 
 bool ControlFamily::HandleWrite(Exchange& ex) {
+  using wire::CommandId;
   const auto c = ex.Clear();
-  const std::uint8_t da = wire::kRegisterFamily;
   std::lock_guard lock(mutex_);
-  if (c.size() == 4 && Starts(c, {da, wire::kBoardOutputSub}) && c[2] < wire::kBoardLineCount) {
+  if (wire::Is<CommandId::kBoardOutput>(c) && c[2] < wire::kBoardLineCount) {
     const std::uint32_t bit = 1u << c[2];
     boardOutput_ = c[3] != 0 ? (boardOutput_ | bit) : (boardOutput_ & ~bit);
     commands_.emplace_back(c.begin(), c.end());
     return true;
   }
-  if (c.size() == 14 && Starts(c, {da, wire::kExOutputSub, 0x00, 0x00})) {
+  if (wire::Is<CommandId::kExOutput>(c)) {
     exOutputWords_ = std::array<std::uint32_t, 2>{wire::UnpackValue(&c[4]), wire::UnpackValue(&c[9])};
     commands_.emplace_back(c.begin(), c.end());
     return true;
@@ -88,17 +84,22 @@ bool ControlFamily::HandleWrite(Exchange& ex) {
 }
 
 bool ControlFamily::IsImmediate(std::span<const std::uint8_t> c) const {
-  if (c.size() == 2 && c[0] == wire::kProcessFamily) return KnownProcessCode(c[1]);
-  if (c.size() == 4 && Starts(c, {wire::kRegisterFamily, wire::kRingSub})) return true;
-  if (c.size() == 7 && Starts(c, {wire::kSpeedFamily, wire::kEngraveSpeedSub})) return true;
-  if (c.size() == 4 && c[0] == wire::kPowerFamily) {
-    for (const auto& subs : {wire::kMinPowerSubs, wire::kMaxPowerSubs})
-      if (c[1] == subs.laser1 || c[1] == subs.laser2) return true;
-    return false;
+  using wire::CommandId;
+  const wire::CommandLayout* row = wire::FindCommand(c);
+  if (row == nullptr) return false;
+  switch (row->id) {
+    case CommandId::kProcess: return KnownProcessCode(c[1]);
+    case CommandId::kRing:
+    case CommandId::kEngraveSpeed:
+    case CommandId::kMinPower1:
+    case CommandId::kMinPower2:
+    case CommandId::kMaxPower1:
+    case CommandId::kMaxPower2:
+    case CommandId::kAxisMove:
+    case CommandId::kAxisMovePair:
+    case CommandId::kHmiText: return true;
+    default: return false;
   }
-  if (c.size() == 8 && c[0] == wire::kAxisMoveFamily && c[1] != wire::kAxisPairCode) return true;
-  if (c.size() == 13 && Starts(c, {wire::kAxisMoveFamily, wire::kAxisPairCode})) return true;
-  return c.size() == wire::kHmiTextCommandLength && Starts(c, {wire::kHmiFamily, wire::kHmiTextSub});
 }
 
 void ControlFamily::SetBoardInput(std::uint32_t word) {

@@ -8,6 +8,7 @@
 #include "wire/job_commands.h"
 #include "wire/model_table.h"
 #include "wire/packing.h"
+#include "wire/register_addresses.h"
 
 namespace kx::sim {
 
@@ -149,7 +150,7 @@ void DocumentStore::SyncRegisters() {
                                  : model.modelCode == wire::kModelM4 ? wire::kRegDocTimeBaseM4
                                                                      : wire::kRegDocTimeBase;
   // Work numbers: the stream models keep them at the document index itself.
-  const std::uint16_t workBase = stream ? 0 : 0x260;
+  const std::uint16_t workBase = stream ? 0 : wire::kRegWorkNumBase;
   sim_->SetRegister(wire::kRegTotalDocuments, static_cast<std::uint32_t>(documents_.size()));
   sim_->SetRegister(wire::kRegSelectedDocument, selected_);
   const std::size_t upTo = std::max(registeredCount_, documents_.size());
@@ -201,7 +202,7 @@ bool DocumentStore::Intercept(Exchange& ex) {
 bool DocumentStore::Handle(Exchange& ex) {
   if (sim_ == nullptr) return false;
   const auto c = ex.Clear();
-  if (c.size() < 2) return false;
+  if (c.size() < wire::kCatalogueHeader) return false;
   if (c[0] == wire::kDocumentFamily) return HandleDocumentCommand(ex);
   if (c[0] == wire::kPageFamily) return HandlePageCommand(ex);
   if (c[0] == wire::kRegisterFamily) return HandleCatalogueQuery(ex);
@@ -209,33 +210,36 @@ bool DocumentStore::Handle(Exchange& ex) {
 }
 
 bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
+  using wire::CommandId;
   const auto c = ex.Clear();
+  const wire::CommandLayout* row = wire::FindCommand(c);
+  if (row == nullptr) return false;
   const auto idx = wire::ReadIndexCommand(c);
-  switch (static_cast<DocumentSub>(c[1])) {
-    case DocumentSub::kDelete:
-    case DocumentSub::kDeleteEx:
-    case DocumentSub::kDelete2:
+  switch (row->id) {
+    case CommandId::kDocDelete:
+    case CommandId::kDocDeleteEx:
+    case CommandId::kDocDelete2:
       if (idx) Remove(*idx);
       break;
-    case DocumentSub::kName:
+    case CommandId::kDocName:
       if (idx) {
         const StoredDocument* doc = Find(*idx);
         ex.Reply(wire::BuildNameReply(*idx, doc ? doc->name : std::string()));
       }
       break;
-    case DocumentSub::kLastName:
+    case CommandId::kDocLastName:
       ex.Reply(wire::BuildLastNameReply(lastName_));
       break;
-    case DocumentSub::kSelect:
+    case CommandId::kDocSelect:
       if (idx && Find(*idx)) Select(*idx);
       break;
-    case DocumentSub::kSelectEx: {
+    case CommandId::kDocSelectEx: {
       const bool found = idx && Find(*idx);
       if (found) Select(*idx);
       ex.Reply(wire::BuildSelectAnswer(DocumentSub::kSelectEx, found ? 1 : 0));
       break;
     }
-    case DocumentSub::kSelectByName: {
+    case CommandId::kDocSelectByName: {
       const auto name = wire::ReadSelectByName(c);
       std::uint8_t found = 0;
       for (std::size_t i = 0; name && i < documents_.size(); ++i) {
@@ -248,7 +252,7 @@ bool DocumentStore::HandleDocumentCommand(Exchange& ex) {
       ex.Reply(wire::BuildSelectAnswer(DocumentSub::kSelectByName, found));
       break;
     }
-    case DocumentSub::kCalcTime:
+    case CommandId::kDocCalcTime:
       if (idx)
         if (StoredDocument* doc = Find(*idx))
           doc->time = runner_ ? runner_->RunningTime(*doc) : static_cast<std::uint32_t>(doc->job.size());
@@ -270,6 +274,7 @@ bool DocumentStore::HandlePageCommand(Exchange& ex) {
   switch (static_cast<PageSub>(c[1])) {
     case PageSub::kPageCount: {
       const bool extended = Extended(CatalogueOp::kPageNum);
+      if (!wire::Recognises(wire::LayoutOf(wire::PageRequestRow(PageSub::kPageCount, extended)), c)) return true;
       const auto address = wire::ReadPageRequest(extended, c);
       if (!address) return true;
       const StoredDocument* doc = Find(address->idx);
@@ -278,6 +283,7 @@ bool DocumentStore::HandlePageCommand(Exchange& ex) {
     }
     case PageSub::kPageData: {
       const bool extended = Extended(CatalogueOp::kPageData);
+      if (!wire::Recognises(wire::LayoutOf(wire::PageRequestRow(PageSub::kPageData, extended)), c)) return true;
       const auto address = wire::ReadPageRequest(extended, c);
       if (!address) return true;
       const StoredDocument* doc = Find(address->idx);
@@ -301,6 +307,8 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
   for (const auto& row : kElementQueries) {
     if (row.sub != sub) continue;
     const bool extended = Extended(row.op);
+    const auto request = wire::ElementRequestRow(sub, extended);
+    if (!request || !wire::Recognises(wire::LayoutOf(*request), c)) return true;
     const auto address = wire::ReadElementRequest(extended, c);
     if (!address) return true;
     const StoredDocument* doc = Find(address->idx);
@@ -313,6 +321,7 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
   switch (sub) {
     case CatalogueSub::kMaxElement: {
       const bool extended = Extended(CatalogueOp::kMaxElement);
+      if (!wire::Recognises(wire::LayoutOf(*wire::DocumentQueryRow(sub, extended)), c)) return true;
       const auto idx = wire::ReadDocumentQuery(extended, c);
       if (!idx) return true;
       const StoredDocument* doc = Find(*idx);
@@ -321,12 +330,14 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
     }
     case CatalogueSub::kCurrentFile: {
       const bool extended = Extended(CatalogueOp::kCurrentFile);
+      if (!wire::Recognises(wire::LayoutOf(wire::CurrentFileRow(extended)), c)) return true;
       const std::uint16_t none = extended ? wire::kNoCurrentFile : 0;
       ex.Reply(wire::BuildCurrentFileReply(extended, selected_ != 0 ? selected_ : none));
       return true;
     }
     case CatalogueSub::kFlagInfo: {
       const bool extended = Extended(CatalogueOp::kFlagInfo);
+      if (!wire::Recognises(wire::LayoutOf(*wire::DocumentQueryRow(sub, extended)), c)) return true;
       const auto idx = wire::ReadDocumentQuery(extended, c);
       if (!idx) return true;
       const StoredDocument* doc = Find(*idx);
@@ -339,6 +350,7 @@ bool DocumentStore::HandleCatalogueQuery(Exchange& ex) {
       return true;
     }
     case CatalogueSub::kWorkNumLimit: {
+      if (!wire::Is<wire::CommandId::kWorkNumLimit>(c)) return true;
       if (const auto limit = wire::ReadWorkNumLimit(c))
         if (StoredDocument* doc = Find(limit->idx)) doc->workNumLimit = limit->limit;
       return true;

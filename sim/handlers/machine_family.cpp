@@ -18,23 +18,22 @@ bool MachineFamily::Intercept(Exchange& ex) {
   if (!machine_) return false;
   MovingMachine& m = *machine_;
   const auto c = ex.Clear();
-  if (c.size() == 2 && c[0] == wire::kProcessFamily) {
+  using wire::CommandId;
+  // Every two-byte D8 command reaches the machine; it ignores the codes it does not know.
+  if (wire::Is<CommandId::kProcess>(c) || wire::Is<CommandId::kRelateFile>(c)) {
     m.ProcessCode(c[1]);
-  } else if (c.size() == 8 && c[0] == wire::kAxisMoveFamily && c[1] != wire::kAxisPairCode) {
+  } else if (wire::Is<CommandId::kAxisMove>(c)) {
     m.Jog(c[1], c[2], static_cast<std::int32_t>(wire::UnpackValue(&c[3])), 0);
-  } else if (c.size() == 13 && c[0] == wire::kAxisMoveFamily && c[1] == wire::kAxisPairCode) {
+  } else if (wire::Is<CommandId::kAxisMovePair>(c)) {
     m.Jog(c[1], c[2], static_cast<std::int32_t>(wire::UnpackValue(&c[3])),
           static_cast<std::int32_t>(wire::UnpackValue(&c[8])));
-  } else if (c.size() == 7 && c[0] == wire::kSpeedFamily && c[1] == wire::kEngraveSpeedSub) {
+  } else if (wire::Is<CommandId::kEngraveSpeed>(c)) {
     m.SetEngraveSpeed(static_cast<std::int32_t>(wire::UnpackValue(&c[2])) / 1000.0);
-  } else if (c.size() == 14 && c[0] == wire::kRegisterFamily &&
-             c[1] == static_cast<std::uint8_t>(wire::RegisterOp::kWriteWide) &&
-             wire::Unpack14(c[2], c[3]) == wire::kRegClock) {
+  } else if (wire::Is<CommandId::kRegisterWriteWide>(c) && wire::Unpack14(c[2], c[3]) == wire::kRegClock) {
     m.ClockWritten(c.subspan(4));
   } else if (JobStream::IsJobFrame(c)) {
     // The immediate power limit of laser 1 is also the power of manual lines.
-    if (c.size() == 4 && c[0] == wire::kPowerFamily && c[1] == wire::kMaxPowerSubs.laser1)
-      m.SetManualPower(wire::Unpack14(c[2], c[3]) * 100.0 / 16383.0);
+    if (wire::Is<CommandId::kMaxPower1>(c)) m.SetManualPower(wire::Unpack14(c[2], c[3]) * 100.0 / 16383.0);
     m.FeedDirectJob(c);
   } else {
     m.Advance();

@@ -25,7 +25,7 @@ std::uint32_t BoardIo::ReadBoardWord(bool output, std::uint32_t& word) {
   if (link_.SendClear(command) != 0) return kBoardSendFailed;
   std::array<std::uint8_t, wire::kBoardReadReplyLength> reply{};
   if (link_.ReadFixedReply(reply) != 0) return 1;
-  if (!EchoesCommand(reply, command, command.size())) return 1;
+  if (!wire::IsReplyTo<wire::CommandId::kBoardRead>(reply) || !EchoesCommand(reply, command, command.size())) return 1;
   if (!wire::AreDataBytes(std::span(reply).subspan(4))) return 1;
   word = wire::UnpackValue(&reply[4]);
   return 0;
@@ -41,7 +41,7 @@ std::uint32_t BoardIo::ReadExWord(bool output, std::uint32_t& word) {
   if (const std::uint32_t sent = link_.SendClear(command); sent != 0) return sent;
   std::array<std::uint8_t, wire::kExReadReplyLength> reply{};
   if (link_.ReadFixedReply(reply) != 0) return 1;
-  if (!EchoesCommand(reply, command, command.size())) return 1;
+  if (!wire::IsReplyTo<wire::CommandId::kExRead>(reply) || !EchoesCommand(reply, command, command.size())) return 1;
   if (!wire::AreDataBytes(std::span(reply).subspan(4))) return 1;
   if (!std::equal(reply.begin() + 4, reply.begin() + 9, reply.begin() + 9)) return kCopiesDiffer;
   word = wire::UnpackValue(&reply[4]);
@@ -57,7 +57,7 @@ std::uint32_t BoardIo::ExJobGetOutput(std::uint32_t& word) {
   if (const std::uint32_t sent = link_.SendClear(command); sent != 0) return sent;
   std::array<std::uint8_t, wire::kExJobOutputReplyLength> reply{};
   if (link_.ReadFixedReply(reply) != 0) return 1;
-  if (!EchoesCommand(reply, command, 2)) return 1;
+  if (!wire::IsReplyTo<wire::CommandId::kExJobOutput>(reply)) return 1;
   if (!wire::AreDataBytes(std::span(reply).subspan(2))) return 1;
   word = wire::UnpackValue(&reply[2]);
   return 0;

@@ -36,19 +36,19 @@ std::uint32_t ManualControl::SetEngraveSpeed(double speed) {
   return link_.SendClear(wire::BuildEngraveSpeed(TruncatedThousandths(speed)));
 }
 
-std::uint32_t ManualControl::PowerPair(const wire::PowerLimitSubs& subs, double laser1, double laser2,
+std::uint32_t ManualControl::PowerPair(const wire::PowerLimitRows& rows, double laser1, double laser2,
                                        std::int32_t secondLaser) {
-  if (link_.SendClear(wire::BuildPowerLimit(subs.laser1, PowerUnits(laser1))) != 0) return 1;
+  if (link_.SendClear(wire::BuildPowerLimit(rows.laser1, PowerUnits(laser1))) != 0) return 1;
   if (secondLaser == 0) return 0;
-  return link_.SendClear(wire::BuildPowerLimit(subs.laser2, PowerUnits(laser2)));
+  return link_.SendClear(wire::BuildPowerLimit(rows.laser2, PowerUnits(laser2)));
 }
 
 std::uint32_t ManualControl::SetMinPower(double laser1, double laser2, std::int32_t secondLaser) {
-  return PowerPair(wire::kMinPowerSubs, laser1, laser2, secondLaser);
+  return PowerPair(wire::kMinPowerRows, laser1, laser2, secondLaser);
 }
 
 std::uint32_t ManualControl::SetMaxPower(double laser1, double laser2, std::int32_t secondLaser) {
-  return PowerPair(wire::kMaxPowerSubs, laser1, laser2, secondLaser);
+  return PowerPair(wire::kMaxPowerRows, laser1, laser2, secondLaser);
 }
 
 std::uint32_t ManualControl::AxisMove(std::uint16_t axis, double position, double secondPosition, std::uint8_t mode) {

@@ -41,7 +41,7 @@ class ManualControl {
 
  private:
   std::uint32_t Key(const wire::KeyTable& table, std::uint16_t key);
-  std::uint32_t PowerPair(const wire::PowerLimitSubs& subs, double laser1, double laser2, std::int32_t secondLaser);
+  std::uint32_t PowerPair(const wire::PowerLimitRows& rows, double laser1, double laser2, std::int32_t secondLaser);
 
   link::Link& link_;
 };

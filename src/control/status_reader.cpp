@@ -35,7 +35,7 @@ std::uint32_t StatusReader::ReadRunInfo(RunInfo& info) {
   (void)link_.SendClear(wire::kRunInfoRequest);
   std::array<std::uint8_t, wire::kRunInfoReplyLength> reply{};
   if (link_.ReadFixedReply(reply) != 0) return 1;
-  if (reply[0] != wire::kRunInfoRequest[0] || reply[1] != wire::kRunInfoRequest[1]) return 1;
+  if (!wire::IsReplyTo<wire::CommandId::kRunInfo>(reply)) return 1;
   if (!wire::AreDataBytes(std::span(reply).subspan(2))) return 1;
   RunInfo out;
   for (std::size_t i = 0; i < out.positions.size(); ++i)

@@ -66,24 +66,24 @@ std::uint32_t DocumentCatalogue::ModifyFileWorkNumLmt(std::uint16_t idx, std::ui
   return link_.SendClear(wire::BuildWorkNumLimit(Clamped(CatalogueOp::kWorkNumLimit, idx), limit));
 }
 
-std::uint32_t DocumentCatalogue::ReadSelectAnswer(DocumentSub sub) {
+std::uint32_t DocumentCatalogue::ReadSelectAnswer(wire::CommandId request) {
   std::array<std::uint8_t, wire::kSelectAnswerSize> answer{};
   if (link_.ReceiveExact(answer) != 0) return 1;
   wire::LinkUnscramble(answer);
-  if (!wire::HasHeader(answer, wire::kDocumentFamily, static_cast<std::uint8_t>(sub))) return 1;
+  if (!wire::IsReply(wire::LayoutOf(request).reply, answer)) return 1;
   return answer[2] != 0 ? 0 : 2;
 }
 
 std::uint32_t DocumentCatalogue::StrtSelDocumentEx(std::uint16_t idx) {
   const auto request = wire::BuildIndexCommand(DocumentSub::kSelectEx, Clamped(CatalogueOp::kSelectEx, idx));
   if (link_.SendClear(request) != 0) return kExchangeFailed;
-  return ReadSelectAnswer(DocumentSub::kSelectEx);
+  return ReadSelectAnswer(wire::CommandId::kDocSelectEx);
 }
 
 std::uint32_t DocumentCatalogue::StartDocumentByName(std::string_view name) {
   if (name.empty()) return 3;
   if (link_.SendClear(wire::BuildSelectByName(name)) != 0) return kSelectByNameSendFailed;
-  return ReadSelectAnswer(DocumentSub::kSelectByName);
+  return ReadSelectAnswer(wire::CommandId::kDocSelectByName);
 }
 
 std::uint32_t DocumentCatalogue::DocumentName(std::uint16_t idx, std::vector<std::uint8_t>& name) {
@@ -95,7 +95,7 @@ std::uint32_t DocumentCatalogue::DocumentName(std::uint16_t idx, std::vector<std
   // Silence gives no bytes; a reply must carry its header and at least the name's end.
   const auto view = std::span<const std::uint8_t>(reply.data(), length);
   const auto idxInReply = wire::ReadIndexCommand(view);
-  if (length < 5 || !wire::HasHeader(view, wire::kDocumentFamily, static_cast<std::uint8_t>(DocumentSub::kName)) ||
+  if (length < 5 || !wire::IsReplyTo<wire::CommandId::kDocName>(view) ||
       !idxInReply || *idxInReply != clamped)
     return 2;
   name.assign(reply.begin() + 4, reply.begin() + static_cast<std::ptrdiff_t>(length));

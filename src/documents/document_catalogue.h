@@ -45,7 +45,8 @@ class DocumentCatalogue {
  private:
   wire::CatalogueChoice Choice(wire::CatalogueOp op) const;
   std::uint16_t Clamped(wire::CatalogueOp op, std::uint32_t idx) const;
-  std::uint32_t ReadSelectAnswer(wire::DocumentSub sub);
+  // The answer to a selection request of this row.
+  std::uint32_t ReadSelectAnswer(wire::CommandId request);
 
   link::Link& link_;
 };

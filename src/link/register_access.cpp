@@ -6,13 +6,16 @@
 
 namespace kx::link {
 
+using wire::CommandId;
 using wire::RegisterOp;
 
-std::uint32_t RegisterAccess::ReadReply(std::uint16_t address, std::uint8_t sub, std::span<std::uint8_t> reply) {
+std::uint32_t RegisterAccess::ReadReply(std::uint16_t address, const wire::ReplyLayout& layout,
+                                       std::span<std::uint8_t> reply) {
   if (link_.ReadFixedReply(reply) != 0) return 1;
   // A reply for another register is dropped, never waited past; so is one whose address
   // bytes are no data bytes (a corrupted address could still seem to match).
-  return wire::ReplyNamesAddress(reply, wire::kRegisterFamily, sub, address) && wire::AreDataBytes(reply.subspan(2, 2))
+  return wire::IsReply(layout, reply) && wire::ReplyNamesAddress(reply, layout, address) &&
+                 wire::AreDataBytes(reply.subspan(2, 2))
              ? 0
              : 1;
 }
@@ -21,7 +24,7 @@ std::uint32_t RegisterAccess::ReadRegister(std::uint16_t address, std::uint32_t&
   const auto command = wire::BuildRegisterRead(RegisterOp::kRead, address);
   if (link_.SendClear(command) != 0) return 1;
   std::array<std::uint8_t, wire::kRegisterReplyLength> reply{};
-  if (ReadReply(address, static_cast<std::uint8_t>(RegisterOp::kWrite), reply) != 0) return 1;
+  if (ReadReply(address, wire::LayoutOf(CommandId::kRegisterRead).reply, reply) != 0) return 1;
   if (!wire::AreDataBytes(std::span(reply).subspan(4))) return 1;
   value = wire::UnpackValue(&reply[4]);
   return 0;
@@ -36,7 +39,7 @@ std::uint32_t RegisterAccess::ReadRaw(RegisterOp op, std::uint16_t address, RawV
   const auto command = wire::BuildRegisterRead(op, address);
   (void)link_.SendClear(command);  // the reply is awaited whatever the send said
   std::array<std::uint8_t, wire::kRegisterReplyLength> reply{};
-  if (ReadReply(address, static_cast<std::uint8_t>(RegisterOp::kWrite), reply) != 0) return 1;
+  if (ReadReply(address, wire::LayoutOf(wire::RegisterRow(op)).reply, reply) != 0) return 1;
   if (!wire::AreDataBytes(std::span(reply).subspan(4))) return 1;  // a Packed35, as the host takes it
   std::copy_n(reply.begin() + 4, raw.size(), raw.begin());
   return 0;
@@ -46,7 +49,7 @@ std::uint32_t RegisterAccess::ReadWide(std::uint16_t address, WideValue& wide) {
   const auto command = wire::BuildRegisterRead(RegisterOp::kReadWide, address);
   (void)link_.SendClear(command);
   std::array<std::uint8_t, wire::kRegisterWideReplyLength> reply{};
-  if (ReadReply(address, static_cast<std::uint8_t>(RegisterOp::kWriteWide), reply) != 0) return 1;
+  if (ReadReply(address, wire::LayoutOf(CommandId::kRegisterReadWide).reply, reply) != 0) return 1;
   std::copy_n(reply.begin() + 4, wide.size(), wide.begin());
   return 0;
 }
@@ -73,11 +76,9 @@ std::uint32_t RegisterAccess::ReadRegisterExtended(std::uint16_t address, std::u
   std::array<std::uint8_t, wire::kRegisterReplyLength> reply{};
   if (link_.ReadFixedReply(reply) != 0) return 1;
   // Over USB and serial lines the controller answers with the header bytes reversed.
-  const bool ok = link_.IsSerial()
-                      ? wire::ReplyNamesAddress(reply, static_cast<std::uint8_t>(RegisterOp::kWriteExtended),
-                                                wire::kRegisterFamily, address)
-                      : wire::ReplyNamesAddress(reply, wire::kRegisterFamily,
-                                                static_cast<std::uint8_t>(RegisterOp::kWrite), address);
+  const auto& row = wire::LayoutOf(CommandId::kRegisterReadExtended);
+  const wire::ReplyLayout& layout = link_.IsSerial() ? row.serialReply : row.reply;
+  const bool ok = wire::IsReply(layout, reply) && wire::ReplyNamesAddress(reply, layout, address);
   if (!ok || !wire::AreDataBytes(std::span(reply).subspan(2))) return 1;
   value = wire::UnpackValue(&reply[4]);
   return 0;
@@ -94,8 +95,8 @@ std::uint32_t RegisterAccess::ReadRegisterText(std::uint16_t address, std::strin
   std::array<std::uint8_t, wire::kReplyBufferSize> reply{};
   std::size_t length = 0;
   if (link_.ReadVersionReply(reply, length) != 0) return 1;
-  if (!wire::ReplyNamesAddress(reply, wire::kRegisterFamily, static_cast<std::uint8_t>(RegisterOp::kWrite), address))
-    return 1;
+  // The text reply has the head of a value reply and ends at its zero.
+  if (!wire::ReplyNamesAddress(reply, wire::LayoutOf(CommandId::kRegisterRead).reply, address)) return 1;
   text.clear();
   if (length >= 5) text.assign(reply.begin() + 4, reply.begin() + static_cast<std::ptrdiff_t>(length));
   return 0;

@@ -43,7 +43,7 @@ class RegisterAccess {
   std::uint32_t ReadBoardId(std::uint16_t& boardId, std::uint32_t* raw = nullptr);
 
  private:
-  std::uint32_t ReadReply(std::uint16_t address, std::uint8_t sub, std::span<std::uint8_t> reply);
+  std::uint32_t ReadReply(std::uint16_t address, const wire::ReplyLayout& layout, std::span<std::uint8_t> reply);
 
   Link& link_;
 };

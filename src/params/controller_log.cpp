@@ -6,7 +6,7 @@ std::uint16_t ControllerLog::GetLogIndex(std::uint16_t& a, std::uint16_t& b) {
   a = 0;
   b = 0;
   std::uint32_t word = 0;
-  if (const std::uint16_t status = port_.Read(kLogIndexRegister, word); status != 0) return status;
+  if (const std::uint16_t status = port_.Read(wire::kRegLogIndex, word); status != 0) return status;
   a = static_cast<std::uint16_t>(word >> 16);
   b = static_cast<std::uint16_t>(word & 0xFFFF);
   return 0;

@@ -6,10 +6,9 @@
 
 #include "params/controller_port.h"
 #include "wire/param_records.h"
+#include "wire/register_addresses.h"
 
 namespace kx::params {
-
-inline constexpr std::uint16_t kLogIndexRegister = 0x13C;
 
 class ControllerLog {
  public:

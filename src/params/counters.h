@@ -8,6 +8,7 @@
 
 #include "params/register_port.h"
 #include "params/register_rules.h"
+#include "wire/register_addresses.h"
 
 namespace kx::params {
 
@@ -36,20 +37,20 @@ struct CounterRow {
 };
 
 inline constexpr CounterRow kCounterRows[] = {
-    {Counter::kTotalOpenTime, 0x201, true, false},
-    {Counter::kTotalWorkTime, 0x202, true, false},
-    {Counter::kTotalWorkNum, 0x203, true, false},
-    {Counter::kPreWorkTime, 0x208, true, false},
-    {Counter::kTotalLaserWorkTime, 0x211, true, false},
-    {Counter::kWorkTimeBothLaser, 0x214, false, false},
-    {Counter::kWorkTimeLaser1, 0x215, false, false},
-    {Counter::kWorkTimeLaser2, 0x216, false, false},
-    {Counter::kTotalLaserWorkTime2, 0x217, true, false},
-    {Counter::kErrCounter, 0x31C, true, false},
-    {Counter::kTotalPdcNum, 0x31F, false, true},
-    {Counter::kVendorId, 0x596, true, false},
-    {Counter::kOutputConfig, 0x380, true, false},
-    {Counter::kProcessInterval, 0x0C0, false, false},
+    {Counter::kTotalOpenTime, wire::kRegTotalOpenTime, true, false},
+    {Counter::kTotalWorkTime, wire::kRegTotalWorkTime, true, false},
+    {Counter::kTotalWorkNum, wire::kRegTotalWorkNum, true, false},
+    {Counter::kPreWorkTime, wire::kRegPreWorkTime, true, false},
+    {Counter::kTotalLaserWorkTime, wire::kRegTotalLaserWorkTime, true, false},
+    {Counter::kWorkTimeBothLaser, wire::kRegWorkTimeBothLaser, false, false},
+    {Counter::kWorkTimeLaser1, wire::kRegWorkTimeLaser1, false, false},
+    {Counter::kWorkTimeLaser2, wire::kRegWorkTimeLaser2, false, false},
+    {Counter::kTotalLaserWorkTime2, wire::kRegTotalLaserWorkTime2, true, false},
+    {Counter::kErrCounter, wire::kRegErrCounter, true, false},
+    {Counter::kTotalPdcNum, wire::kRegTotalPdcNum, false, true},
+    {Counter::kVendorId, wire::kRegVendorId, true, false},
+    {Counter::kOutputConfig, wire::kRegOutputConfig, true, false},
+    {Counter::kProcessInterval, wire::kRegProcessInterval, false, false},
 };
 
 enum class ScaledSetting : std::uint8_t { kFeedRepay, kProcessFeedLength };
@@ -62,12 +63,11 @@ struct ScaledRow {
 
 // Both are thousandths on the wire.
 inline constexpr ScaledRow kScaledRows[] = {
-    {ScaledSetting::kFeedRepay, 0x12E, true},
-    {ScaledSetting::kProcessFeedLength, 0x33B, false},
+    {ScaledSetting::kFeedRepay, wire::kRegFeedRepay, true},
+    {ScaledSetting::kProcessFeedLength, wire::kRegProcessFeedLength, false},
 };
 
-// Work length registers of axes 1 to 4.
-inline constexpr std::uint16_t kWorkLengthRegisters[] = {0x223, 0x233, 0x243, 0x253};
+using wire::kWorkLengthRegisters;
 
 // The status of a refused axis, and of a failed zeroing.
 inline constexpr std::uint16_t kCounterRefused = 1;

@@ -26,7 +26,7 @@ std::uint16_t DocumentRecords::GetTime(wire::DocumentTime which, std::uint16_t i
 std::uint16_t DocumentRecords::WorkNumAddressOf(std::uint16_t limitedIndex) const {
   // The stream models take the index itself as the extended address.
   if (Stream()) return limitedIndex;
-  return static_cast<std::uint16_t>((LargeCatalogue() ? kWorkNumBaseLarge : kWorkNumBase) + limitedIndex);
+  return static_cast<std::uint16_t>((LargeCatalogue() ? wire::kRegWorkNumBaseLarge : wire::kRegWorkNumBase) + limitedIndex);
 }
 
 std::uint16_t DocumentRecords::CatalogueSize() const {

@@ -8,6 +8,7 @@
 
 #include "params/controller_port.h"
 #include "wire/param_records.h"
+#include "wire/register_addresses.h"
 
 namespace kx::params {
 
@@ -17,9 +18,6 @@ struct ModelView {
   std::uint16_t boardId;
 };
 
-// Work number registers on the models without the extended commands.
-inline constexpr std::uint16_t kWorkNumBase = 0x260;
-inline constexpr std::uint16_t kWorkNumBaseLarge = 0xE00;
 inline constexpr std::uint16_t kSmallCatalogueSize = 99;
 inline constexpr std::uint16_t kLargeCatalogueSize = 1119;
 

@@ -7,6 +7,7 @@
 #include "params/accessors.h"
 #include "params/position_point.h"
 #include "params/transfer.h"
+#include "wire/register_addresses.h"
 
 namespace kx::params {
 namespace {
@@ -23,11 +24,10 @@ struct IndexedTable {
   std::uint16_t first;
   std::uint16_t lastIndex;
 };
-constexpr IndexedTable kEventInfo{0x340, 31};
-constexpr IndexedTable kCustomData{0x5C3, 24};
+constexpr IndexedTable kEventInfo{wire::kRegEventInfoBase, 31};
+constexpr IndexedTable kCustomData{wire::kRegCustomDataBase, 24};
 constexpr std::uint16_t kIndexOutOfRange = 1;
 
-constexpr std::uint16_t kVisionModeWord = 0x004;
 constexpr std::size_t kVisionModeField = 3;
 
 // The live write checks a range on the value as given, before it is truncated: -0.5 and
@@ -95,29 +95,29 @@ std::uint16_t LiveAccess::SetExx(std::uint16_t address, std::uint32_t value) { r
 std::uint16_t LiveAccess::UpdateMachinePara() {
   std::uint32_t a = 0;
   std::uint32_t b = 0;
-  if (const auto s = port_.Read(reg::kParametersTakenA, a); s != 0) return s;
-  if (const auto s = port_.Read(reg::kParametersTakenB, b); s != 0) return s;
-  if (const auto s = port_.Write(reg::kParametersTakenA, a); s != 0) return s;
-  return port_.Write(reg::kParametersTakenB, b);
+  if (const auto s = port_.Read(wire::kRegParametersTakenA, a); s != 0) return s;
+  if (const auto s = port_.Read(wire::kRegParametersTakenB, b); s != 0) return s;
+  if (const auto s = port_.Write(wire::kRegParametersTakenA, a); s != 0) return s;
+  return port_.Write(wire::kRegParametersTakenB, b);
 }
 
 std::uint16_t LiveAccess::SetVisionMode(bool on) {
   FieldList fields;
-  if (const auto s = ReadFlags(port_, kVisionModeWord, layouts::kReg004, fields); s != 0) return s;
+  if (const auto s = ReadFlags(port_, wire::kRegVisionMode, layouts::kReg004, fields); s != 0) return s;
   fields[kVisionModeField] = on ? 1 : 0;
-  if (const auto s = WriteFlags(port_, kVisionModeWord, layouts::kReg004, fields); s != 0) return s;
+  if (const auto s = WriteFlags(port_, wire::kRegVisionMode, layouts::kReg004, fields); s != 0) return s;
   return UpdateMachinePara();
 }
 
 std::uint16_t LiveAccess::SetPositionPoint(double x, double y) {
-  if (const auto s = WriteValue(port_, reg::kPositionPointX, rules::kRounded1000, x); s != 0) return s;
-  if (const auto s = WriteValue(port_, reg::kPositionPointY, rules::kRounded1000, y); s != 0) return s;
+  if (const auto s = WriteValue(port_, wire::kRegPositionPointX, rules::kRounded1000, x); s != 0) return s;
+  if (const auto s = WriteValue(port_, wire::kRegPositionPointY, rules::kRounded1000, y); s != 0) return s;
   return UpdateMachinePara();
 }
 
 std::uint16_t LiveAccess::GetPositionPoint(double& x, double& y) {
-  if (const auto s = ReadValue(port_, reg::kPositionPointX, rules::kRounded1000, x); s != 0) return s;
-  return ReadValue(port_, reg::kPositionPointY, rules::kRounded1000, y);
+  if (const auto s = ReadValue(port_, wire::kRegPositionPointX, rules::kRounded1000, x); s != 0) return s;
+  return ReadValue(port_, wire::kRegPositionPointY, rules::kRounded1000, y);
 }
 
 std::uint16_t LiveAccess::GetEventInfo(std::uint16_t index, std::uint32_t& value) {

@@ -7,10 +7,12 @@
 #include <optional>
 #include <span>
 
+#include "wire/register_addresses.h"
+
 namespace kx::params {
 
 // Per-axis registers live at AxisBase(axis) + offset, axes 1..6.
-inline constexpr std::array<std::uint16_t, 6> kAxisBases = {0x020, 0x030, 0x040, 0x050, 0x080, 0x090};
+using wire::kAxisBases;
 inline constexpr std::uint16_t kAxisFlagOffset = 0x0;
 
 // Nothing for an axis outside 1..6 (the accessors then answer 1 and send nothing).
@@ -32,12 +34,12 @@ struct LaserBlock {
 };
 
 inline constexpr std::array<LaserBlock, 6> kLaserBlocks = {{
-    {{0x011, 0x012, 0x013, 0x01A, 0x01B}},
-    {{0x017, 0x018, 0x019, 0x01C, 0x01D}},
-    {{0x065, 0x063, 0x064, 0x066, 0x067}},
-    {{0x06A, 0x068, 0x069, 0x06B, 0x06C}},
-    {{0x06F, 0x06D, 0x06E, 0x070, 0x071}},
-    {{0x074, 0x072, 0x073, 0x075, 0x076}},
+    {wire::kLaserBlockRegisters[0]},
+    {wire::kLaserBlockRegisters[1]},
+    {wire::kLaserBlockRegisters[2]},
+    {wire::kLaserBlockRegisters[3]},
+    {wire::kLaserBlockRegisters[4]},
+    {wire::kLaserBlockRegisters[5]},
 }};
 
 // Any laser index other than 2..6 addresses laser 1; laser accessors never reject.
@@ -58,25 +60,17 @@ struct IndexedSet {
   }
 };
 
-inline constexpr std::uint16_t kFiveSetRegisters[] = {0x01E, 0x077, 0x078, 0x079, 0x07A};
-inline constexpr std::uint16_t kEvenSetRegisters[] = {0x140, 0x142, 0x144, 0x146, 0x148, 0x14A};
-inline constexpr std::uint16_t kOddSetRegisters[] = {0x141, 0x143, 0x145, 0x147, 0x149, 0x14B};
-inline constexpr std::uint16_t kThreeSetRegisters[] = {0x115, 0x116, 0x12D};
+using wire::kEvenSetRegisters;
+using wire::kFiveSetRegisters;
+using wire::kOddSetRegisters;
+using wire::kThreeSetRegisters;
 
 inline constexpr IndexedSet kFiveSet{1, kFiveSetRegisters, 1};     // indexes 1..5
 inline constexpr IndexedSet kEvenSet{3, kEvenSetRegisters, 1};     // indexes 3..8
 inline constexpr IndexedSet kOddSet{3, kOddSetRegisters, 1};       // indexes 3..8
 inline constexpr IndexedSet kThreeSet{1, kThreeSetRegisters, 3};   // indexes 1..3
 
-// Single registers named by the exported functions.
-namespace reg {
-inline constexpr std::uint16_t kParametersTakenA = 0x107;  // rewriting 0x107 then 0x10B makes the
-inline constexpr std::uint16_t kParametersTakenB = 0x10B;  // controller take its parameters
-inline constexpr std::uint16_t kCardAddress = 0x110;
-inline constexpr std::uint16_t kServoDelay = 0x133;
-inline constexpr std::uint16_t kHmiLock = 0x20B;
-inline constexpr std::uint16_t kHmiUnlock = 0x20C;
+// The bit of the panel lock register that says the panel is locked.
 inline constexpr std::uint32_t kHmiLockedBit = 1u << 14;
-}  // namespace reg
 
 }  // namespace kx::params

@@ -219,7 +219,7 @@ constexpr std::array<FieldRow, kAxisRowCount + kGeneralCount> BuildRows() {
 constexpr auto kVendorRows = BuildRows();
 
 // Rewriting these two registers last makes the controller take its parameters.
-constexpr std::uint16_t kClosing[] = {reg::kParametersTakenA, reg::kParametersTakenB};
+constexpr std::uint16_t kClosing[] = {wire::kRegParametersTakenA, wire::kRegParametersTakenB};
 
 const FieldTable kVendorTable{Record::kVendor, kVendorRows, kClosing, 104, 119};
 

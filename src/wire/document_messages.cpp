@@ -30,28 +30,33 @@ constexpr std::uint8_t ClassicIndexByte(std::uint16_t idx) { return static_cast<
 
 // ---- Requests ----------------------------------------------------------------------
 
-Message BuildIndexCommand(DocumentSub sub, std::uint16_t idx) {
-  Message m{kDocumentFamily, Byte(sub)};
-  Append14(m, idx);
+namespace {
+
+// A request of the table as a message.
+Message BuildRow(CommandId id, std::initializer_list<std::int64_t> values) {
+  const CommandLayout& row = LayoutOf(id);
+  Message m(row.length, 0);
+  BuildCommandInto(row, values, m.data());
   return m;
+}
+
+}  // namespace
+
+Message BuildIndexCommand(DocumentSub sub, std::uint16_t idx) {
+  return BuildRow(IndexCommandRow(sub).value_or(CommandId::kDocName), {idx});
 }
 
 Message BuildDeleteCommand(DocumentSub sub, std::uint16_t idx) {
-  Message m = BuildIndexCommand(sub, idx);
-  Append14(m, idx);
-  return m;
+  return BuildRow(DeleteCommandRow(sub).value_or(CommandId::kDocDelete), {idx, idx});
 }
 
 Message BuildSelectByName(std::string_view name) {
-  Message m(kSelectByNameSize, 0);
-  m[0] = kDocumentFamily;
-  m[1] = Byte(DocumentSub::kSelectByName);
-  const std::size_t n = std::min(name.size(), kSelectNameField);
-  std::copy_n(name.begin(), n, m.begin() + 2);
-  return m;
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  const auto command = BuildCommand<CommandId::kDocSelectByName>(bytes);
+  return Message(command.begin(), command.end());
 }
 
-Message BuildLastNameQuery() { return {kDocumentFamily, Byte(DocumentSub::kLastName), 0, 0}; }
+Message BuildLastNameQuery() { return BuildRow(CommandId::kDocLastName, {}); }
 
 Message BuildNameBlock(std::string_view name) {
   Message m(kNameBlockHead.size() + name.size() + 1, 0);
@@ -61,45 +66,24 @@ Message BuildNameBlock(std::string_view name) {
 }
 
 Message BuildPageRequest(PageSub sub, bool extended, std::uint16_t idx, std::uint32_t page) {
-  Message m{kPageFamily, Byte(sub)};
-  if (extended)
-    Append14(m, idx);
-  else
-    m.push_back(ClassicIndexByte(idx));
-  if (sub == PageSub::kPageData) Append35(m, PackValueU(page));
-  return m;
+  const std::int64_t index = extended ? idx : ClassicIndexByte(idx);
+  return BuildRow(PageRequestRow(sub, extended), {index, page});
 }
 
 Message BuildElementRequest(CatalogueSub sub, bool extended, std::uint16_t idx, std::uint8_t el) {
-  Message m{kRegisterFamily, Byte(sub)};
-  if (extended) {
-    m.push_back(el);
-    Append14(m, idx);
-  } else {
-    Append14(m, ClassicId(el, idx));
-  }
-  return m;
+  const CommandId id = ElementRequestRow(sub, extended).value_or(CommandId::kElementName);
+  if (extended) return BuildRow(id, {el, idx});
+  return BuildRow(id, {ClassicId(el, idx)});
 }
 
 Message BuildDocumentQuery(CatalogueSub sub, bool extended, std::uint16_t idx) {
-  Message m{kRegisterFamily, Byte(sub)};
-  if (extended) m.push_back(0);
-  Append14(m, idx);
-  return m;
+  return BuildRow(DocumentQueryRow(sub, extended).value_or(CommandId::kMaxElement), {idx});
 }
 
-Message BuildCurrentFileRequest(bool extended) {
-  Message m{kRegisterFamily, Byte(CatalogueSub::kCurrentFile), 0, 0};
-  if (extended) m.push_back(0);
-  return m;
-}
+Message BuildCurrentFileRequest(bool extended) { return BuildRow(CurrentFileRow(extended), {0}); }
 
 Message BuildWorkNumLimit(std::uint16_t idx, std::uint32_t limit) {
-  Message m{kRegisterFamily, Byte(CatalogueSub::kWorkNumLimit)};
-  Append14(m, idx);
-  m.resize(m.size() + 5, 0);
-  Append35(m, PackUnsigned(limit));
-  return m;
+  return BuildRow(CommandId::kWorkNumLimit, {idx, 0, limit});
 }
 
 std::optional<std::uint16_t> ReadIndexCommand(MessageView r) {

@@ -96,10 +96,16 @@ Message BuildFlagInfoReply(bool extended, std::uint16_t idx, std::uint8_t state,
 inline constexpr std::size_t kCatalogueHeader = 2;  // command and sub-command bytes
 
 // Data byte counts behind the two header bytes of the fixed-length catalogue replies.
-constexpr std::size_t ElementReplyData(bool extended) { return extended ? 13 : 12; }
-constexpr std::size_t MaxElementReplyData(bool extended) { return extended ? 3 : 2; }
-constexpr std::size_t CurrentFileReplyData(bool extended) { return extended ? 3 : 2; }
-constexpr std::size_t PageCountReplySize(bool extended) { return extended ? 9 : 8; }
+constexpr std::size_t ElementReplyData(bool extended) {
+  return (extended ? kElementReplyLengthEx : kElementReplyLength) - kCatalogueHeader;
+}
+constexpr std::size_t MaxElementReplyData(bool extended) {
+  return (extended ? kShortCatalogueReplyEx : kShortCatalogueReply) - kCatalogueHeader;
+}
+constexpr std::size_t CurrentFileReplyData(bool extended) { return MaxElementReplyData(extended); }
+constexpr std::size_t PageCountReplySize(bool extended) {
+  return extended ? kPageCountReplyLengthEx : kPageCountReplyLength;
+}
 
 // The reply starts with these two bytes.
 bool HasHeader(MessageView reply, std::uint8_t command, std::uint8_t sub);

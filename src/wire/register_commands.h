@@ -1,51 +1,67 @@
-// Register commands (the DA family) and their replies, in clear bytes.
+// Register commands (the DA family) and their replies, in clear bytes: the table's
+// register rows, with the value forms the host gives them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "wire/command_table.h"
+#include "wire/register_addresses.h"
 #include "wire/packing.h"
 
 namespace kx::wire {
 
-inline constexpr std::uint8_t kRegisterFamily = 0xDA;
-
+// The sub-commands of the register rows, for the code that dispatches on them.
 enum class RegisterOp : std::uint8_t {
-  kRead = 0x00,
-  kWrite = 0x01,          // also the sub-command of a read reply
-  kReadSecond = 0x02,
-  kReadWide = 0x06,
-  kReadExtended = 0x08,
-  kWriteExtended = 0x09,
-  kWriteWide = 0x10,      // also the sub-command of a wide read reply
+  kRead = LayoutOf(CommandId::kRegisterRead).head[1],
+  kWrite = LayoutOf(CommandId::kRegisterWrite).head[1],  // also the sub-command of a read reply
+  kReadSecond = LayoutOf(CommandId::kRegisterReadSecond).head[1],
+  kReadWide = LayoutOf(CommandId::kRegisterReadWide).head[1],
+  kReadExtended = LayoutOf(CommandId::kRegisterReadExtended).head[1],
+  kWriteExtended = LayoutOf(CommandId::kRegisterWriteExtended).head[1],
+  kWriteWide = LayoutOf(CommandId::kRegisterWriteWide).head[1],  // also the sub-command of a wide read reply
 };
 
-inline constexpr std::size_t kRegisterReadLength = 4;
-inline constexpr std::size_t kRegisterWriteLength = 14;
-inline constexpr std::size_t kRegisterReplyLength = 9;
-inline constexpr std::size_t kRegisterWideReplyLength = 14;
-inline constexpr std::size_t kWideValueSize = 10;
+// The row of each register operation.
+constexpr CommandId RegisterRow(RegisterOp op) {
+  switch (op) {
+    case RegisterOp::kRead: return CommandId::kRegisterRead;
+    case RegisterOp::kWrite: return CommandId::kRegisterWrite;
+    case RegisterOp::kReadSecond: return CommandId::kRegisterReadSecond;
+    case RegisterOp::kReadWide: return CommandId::kRegisterReadWide;
+    case RegisterOp::kReadExtended: return CommandId::kRegisterReadExtended;
+    case RegisterOp::kWriteExtended: return CommandId::kRegisterWriteExtended;
+    case RegisterOp::kWriteWide: return CommandId::kRegisterWriteWide;
+  }
+  return CommandId::kRegisterRead;
+}
 
-// Well-known registers of the link core.
-inline constexpr std::uint16_t kRegBoardId = 0x2FE;
-inline constexpr std::uint16_t kRegMainboardVersion = 0x2FF;
+inline constexpr std::size_t kRegisterReadLength = LayoutOf(CommandId::kRegisterRead).length;
+inline constexpr std::size_t kRegisterWriteLength = LayoutOf(CommandId::kRegisterWrite).length;
+inline constexpr std::size_t kWideValueSize = ArgSize(CommandArg::kTen);
 
 using RegisterRead = std::array<std::uint8_t, kRegisterReadLength>;
 using RegisterWrite = std::array<std::uint8_t, kRegisterWriteLength>;
 
+// `op` is one of the reads; they share one form, the address as Packed14.
 constexpr RegisterRead BuildRegisterRead(RegisterOp op, std::uint16_t address) {
-  const auto a = Pack14(address);
-  return {kRegisterFamily, static_cast<std::uint8_t>(op), a[0], a[1]};
+  switch (op) {
+    case RegisterOp::kReadSecond: return BuildCommand<CommandId::kRegisterReadSecond>(address);
+    case RegisterOp::kReadWide: return BuildCommand<CommandId::kRegisterReadWide>(address);
+    case RegisterOp::kReadExtended: return BuildCommand<CommandId::kRegisterReadExtended>(address);
+    default: return BuildCommand<CommandId::kRegisterRead>(address);
+  }
 }
 
-// DA 01 / DA 09 carry the value twice; DA 10 carries ten bytes.
-constexpr RegisterWrite BuildRegisterWriteRaw(RegisterOp op, std::uint16_t address,
-                                              const std::uint8_t* ten) {
-  const auto a = Pack14(address);
-  RegisterWrite w{kRegisterFamily, static_cast<std::uint8_t>(op), a[0], a[1]};
-  for (int i = 0; i < 10; ++i) w[4 + i] = ten[i];
-  return w;
+// `op` is one of the writes. DA 01 / DA 09 carry the value twice; DA 10 carries ten bytes.
+constexpr RegisterWrite BuildRegisterWriteRaw(RegisterOp op, std::uint16_t address, const std::uint8_t* ten) {
+  const std::span<const std::uint8_t> value(ten, kWideValueSize);
+  switch (op) {
+    case RegisterOp::kWriteExtended: return BuildCommand<CommandId::kRegisterWriteExtended>(address, value);
+    case RegisterOp::kWriteWide: return BuildCommand<CommandId::kRegisterWriteWide>(address, value);
+    default: return BuildCommand<CommandId::kRegisterWrite>(address, value);
+  }
 }
 
 constexpr RegisterWrite BuildRegisterWrite(RegisterOp op, std::uint16_t address, const Packed35& v) {
@@ -58,6 +74,12 @@ constexpr bool ReplyNamesAddress(std::span<const std::uint8_t> reply, std::uint8
                                  std::uint8_t second, std::uint16_t address) {
   return reply.size() >= 4 && reply[0] == first && reply[1] == second &&
          Unpack14(reply[2], reply[3]) == address;
+}
+
+// A reply of this layout's head that names this address.
+constexpr bool ReplyNamesAddress(std::span<const std::uint8_t> reply, const ReplyLayout& layout,
+                                 std::uint16_t address) {
+  return ReplyNamesAddress(reply, layout.head[0], layout.head[1], address);
 }
 
 }  // namespace kx::wire
