@@ -60,11 +60,6 @@ const ConversionRow* FindConversion(std::span<const std::uint8_t> c) {
   return nullptr;
 }
 
-// Through millimetres and back with the nearest conversion, as a host's value would go.
-std::int64_t AxisValue(std::int64_t micrometres) {
-  return wire::MicronsNearest(static_cast<double>(micrometres) / 1000.0);
-}
-
 }  // namespace
 
 void ConvertJobCommand(std::span<const std::uint8_t> c, ClearByteSink& out) {
@@ -77,28 +72,27 @@ void ConvertJobCommand(std::span<const std::uint8_t> c, ClearByteSink& out) {
     out.Put(c);
     return;
   }
+  // Each argument back to the host's number through the unit of the base form, and on to
+  // the extended form through its own unit, as a host's value would go.
   const auto a = wire::DecodeJobArgs(*layout, c);
+  auto host = [&](std::size_t i) { return wire::ToHost(layout->args[i].unit, a[i]); };
   switch (row->how) {
     case Conversion::kAxisMove: {
       const std::uint8_t code = c[1];
       if (code >= std::size(kExtendedAxisCode)) break;
       if (kExtendedAxisCode[code] < 0) {
-        out.Put(wire::EncodeJobCommand(row->toPair, {AxisValue(a[0]), AxisValue(a[1])}).View());
+        out.Put(wire::ComposeJobCommand(row->toPair, 0, host(0), host(1)).View());
       } else {
         const auto sub = static_cast<std::uint8_t>(kExtendedAxisCode[code]);
-        out.Put(wire::EncodeJobCommand(row->to, {AxisValue(a[0])}, sub).View());
+        out.Put(wire::ComposeJobCommand(row->to, sub, host(0)).View());
       }
       return;
     }
     case Conversion::kPower:
-      out.Put(wire::EncodeJobCommand(row->to, {wire::PowerCode(PowerPercent(a[0]))},
-                                     wire::LaserNibble(row->laser))
-                  .View());
+      out.Put(wire::ComposeJobCommand(row->to, wire::LaserNibble(row->laser), host(0)).View());
       return;
     case Conversion::kLayerPower:
-      out.Put(wire::EncodeJobCommand(row->to, {a[0], wire::PowerCodeClamped(PowerPercent(a[1]))},
-                                     wire::LaserNibble(row->laser))
-                  .View());
+      out.Put(wire::ComposeJobCommand(row->to, wire::LaserNibble(row->laser), a[0], host(1)).View());
       return;
     case Conversion::kRefPoint:
       out.Put(c);
