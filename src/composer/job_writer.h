@@ -169,7 +169,8 @@ inline std::uint32_t JobWriter::MotionStep(double x, double y) {
   using I = wire::JobCommandId;
   // The position as the absolute forms carry it; the relative forms carry its difference.
   constexpr wire::JobUnit kPosition = wire::UnitOf(I::kMoveAbs, 0);
-  static_assert(wire::UnitOf(I::kLineAbs, 0) == kPosition && wire::UnitOf(I::kMoveRel, 0) == wire::JobUnit::kMicronDelta);
+  static_assert(wire::UnitOf(I::kLineAbs, 0) == kPosition &&
+                wire::UnitOf(I::kMoveRel, 0) == wire::JobUnit::kMicronDelta);
   const auto xum = static_cast<std::int32_t>(wire::ToCarried<kPosition>(x));
   const auto yum = static_cast<std::int32_t>(wire::ToCarried<kPosition>(y));
   // 64-bit: a 32-bit difference of far-apart positions could wrap into a small step.
