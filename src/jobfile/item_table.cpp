@@ -109,6 +109,23 @@ constexpr bool ArgumentsCoverValues() {
 }
 static_assert(ArgumentsCoverValues());
 
+// Moves and lines are most of a file's items: the parser reads their positions by the unit
+// these rows have, chosen while compiling.
+constexpr bool MovesHaveTheirUnits() {
+  for (const auto& row : kRows) {
+    const auto& layout = wire::LayoutOf(row.id);
+    const bool absolute = row.decode == ItemDecode::kMoveAbsolute;
+    const bool relative = row.decode == ItemDecode::kMoveRelative || row.decode == ItemDecode::kMoveX ||
+                          row.decode == ItemDecode::kMoveY;
+    for (std::size_t i = 0; i < layout.argCount; ++i) {
+      if (absolute && layout.args[i].unit != kAbsoluteMoveUnit) return false;
+      if (relative && layout.args[i].unit != kRelativeMoveUnit) return false;
+    }
+  }
+  return true;
+}
+static_assert(MovesHaveTheirUnits());
+
 // The rows of each command byte, as indexes into kRows, so that a command looks only at
 // its own few rows.
 struct ByteIndex {

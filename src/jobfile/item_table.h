@@ -29,6 +29,10 @@ enum class ItemDecode : std::uint8_t {
   kNothing,       // no values
 };
 
+// The units of the moves' and lines' arguments, absolute and relative forms.
+inline constexpr wire::JobUnit kAbsoluteMoveUnit = wire::JobUnit::kMicronNearest;
+inline constexpr wire::JobUnit kRelativeMoveUnit = wire::JobUnit::kMicronDelta;
+
 inline constexpr std::int16_t kAnyByte = -1;
 
 struct ItemRow {

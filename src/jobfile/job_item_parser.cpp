@@ -39,20 +39,23 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
   double* v = item.values;
   // Argument i as the host's number, through its unit.
   auto host = [&](std::size_t i) { return wire::ToHost(layout->args[i].unit, a[i]); };
+  // The moves' units are known while compiling (the item table checks its rows).
+  auto absolute = [&](std::size_t i) { return wire::ToHost<kAbsoluteMoveUnit>(a[i]); };
+  auto relative = [&](std::size_t i) { return wire::ToHost<kRelativeMoveUnit>(a[i]); };
   switch (row->decode) {
     case ItemDecode::kMoveAbsolute:
-      readerX_ = host(0);
-      readerY_ = host(1);
+      readerX_ = absolute(0);
+      readerY_ = absolute(1);
       break;
     case ItemDecode::kMoveRelative:
-      readerX_ += host(0);
-      readerY_ += host(1);
+      readerX_ += relative(0);
+      readerY_ += relative(1);
       break;
     case ItemDecode::kMoveX:
-      readerX_ += host(0);
+      readerX_ += relative(0);
       break;
     case ItemDecode::kMoveY:
-      readerY_ += host(0);
+      readerY_ += relative(0);
       break;
     case ItemDecode::kAxisMove: {
       const std::uint8_t code = c[1];
