@@ -128,14 +128,17 @@ constexpr std::int64_t ToCarried(Host host) {
     static_assert(std::is_floating_point_v<Host>, "a converting unit takes the host's number");
     const double v = static_cast<double>(host);
     if constexpr (Unit == JobUnit::kMicronNearest) return MicronsNearest(v);
-    if constexpr (Unit == JobUnit::kMicronTruncated) return MicronsTruncated(v);
-    if constexpr (Unit == JobUnit::kPower) return PowerCode(v);
-    if constexpr (Unit == JobUnit::kPowerClamped) return PowerCodeClamped(v);
-    if constexpr (Unit == JobUnit::kSpeed) return SpeedCode(v);
-    if constexpr (Unit == JobUnit::kLaserDelay) return LaserDelayCode(v);
-    if constexpr (Unit == JobUnit::kLaserDelay2) return LaserDelay2Code(v);
-    if constexpr (Unit == JobUnit::kInterval) return IntervalCode(v);
-    if constexpr (Unit == JobUnit::kLengthMm) return WholeMillimetres(v);
+    else if constexpr (Unit == JobUnit::kMicronTruncated) return MicronsTruncated(v);
+    else if constexpr (Unit == JobUnit::kPower) return PowerCode(v);
+    else if constexpr (Unit == JobUnit::kPowerClamped) return PowerCodeClamped(v);
+    else if constexpr (Unit == JobUnit::kSpeed) return SpeedCode(v);
+    else if constexpr (Unit == JobUnit::kLaserDelay) return LaserDelayCode(v);
+    else if constexpr (Unit == JobUnit::kLaserDelay2) return LaserDelay2Code(v);
+    else if constexpr (Unit == JobUnit::kInterval) return IntervalCode(v);
+    else {
+      static_assert(Unit == JobUnit::kLengthMm, "every converting unit has its conversion");
+      return WholeMillimetres(v);
+    }
   }
 }
 
