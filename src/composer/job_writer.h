@@ -65,6 +65,11 @@ class JobWriter {
   std::uint32_t Put(Host... host) {
     return Emit(wire::ComposeJob<Id>(0, host...));
   }
+  // As Put, for values the caller has already converted by the command's units.
+  template <wire::JobCommandId Id, typename... Carried>
+  std::uint32_t PutCarried(Carried... carried) {
+    return Emit(wire::EncodeJob<Id>(0, carried...));
+  }
   // The largest command the current sink takes whole.
   std::size_t SinkCapacity() const { return sinkIsFile_ ? FileSink::kCapacity : DirectSink::kCapacity; }
   // A call of several commands: where it starts, and taking back the commands of it still
@@ -167,10 +172,12 @@ inline std::uint32_t JobWriter::Motion(double x, double y) {
 template <bool Line>
 inline std::uint32_t JobWriter::MotionStep(double x, double y) {
   using I = wire::JobCommandId;
-  // The position as the absolute forms carry it; the relative forms carry its difference.
+  // The position converted once, by the unit the absolute forms carry it in (so they take
+  // it as it is); the relative forms carry its difference.
   constexpr wire::JobUnit kPosition = wire::UnitOf(I::kMoveAbs, 0);
-  static_assert(wire::UnitOf(I::kLineAbs, 0) == kPosition &&
-                wire::UnitOf(I::kMoveRel, 0) == wire::JobUnit::kMicronDelta);
+  static_assert(wire::UnitOf(I::kMoveAbs, 1) == kPosition && wire::UnitOf(I::kLineAbs, 0) == kPosition &&
+                wire::UnitOf(I::kLineAbs, 1) == kPosition);
+  static_assert(wire::UnitOf(I::kMoveRel, 0) == wire::JobUnit::kMicronDelta);
   const auto xum = static_cast<std::int32_t>(wire::ToCarried<kPosition>(x));
   const auto yum = static_cast<std::int32_t>(wire::ToCarried<kPosition>(y));
   // 64-bit: a 32-bit difference of far-apart positions could wrap into a small step.
@@ -185,7 +192,7 @@ inline std::uint32_t JobWriter::MotionStep(double x, double y) {
   if constexpr (!Line) {
     if (firstMove_) {
       firstMove_ = false;
-      return Put<I::kMoveAbs>(x, y);
+      return PutCarried<I::kMoveAbs>(xum, yum);
     }
   }
   if (adx < 8192 && ady < 8192) {
@@ -195,7 +202,7 @@ inline std::uint32_t JobWriter::MotionStep(double x, double y) {
     if constexpr (Line) return 0;
     return Put<I::kMoveRel>(0, 0);
   }
-  return Put<Line ? I::kLineAbs : I::kMoveAbs>(x, y);
+  return PutCarried<Line ? I::kLineAbs : I::kMoveAbs>(xum, yum);
 }
 
 }  // namespace kx::composer
