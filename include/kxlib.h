@@ -814,13 +814,124 @@ KX_API uint16_t KX_CALL KX_SetDocumentWorkNum(uint16_t index, int32_t value);
 
 /** One decoded item of a loaded job file: 40 bytes, five 64-bit words. */
 typedef struct KX_JobDataItem {
-  uint16_t kind;       /**< item kind code: which command the item came from */
+  uint16_t kind;       /**< item kind: which command the item came from (KX_ITEM_...) */
   uint16_t valueCount; /**< how many of `values` carry meaning, 0 to 4 */
   uint8_t unused[4];   /**< keeps the values on an 8-byte boundary */
   /** The command's values in order: lengths in millimetres, powers in percent, speeds,
    * delays and the interval scaled back as the composer carried them (/1000, /1000000). */
   double values[KX_JOB_ITEM_VALUES];
 } KX_JobDataItem;
+
+/** @name Item kinds
+ * The kind of a KX_JobDataItem: which command of the job file the item came from. Values are
+ * in the units KX_JobDataItem's values describe.
+ * @{ */
+/** A reference point mode; value: the mode as KX_wSetRefPointMode takes it. */
+#define KX_ITEM_REFERENCE_POINT_MODE 0
+/** Absolute processing; no values. */
+#define KX_ITEM_ABSOLUTE_PROCESSING 1
+/** The start of processing; no values. */
+#define KX_ITEM_START_PROCESSING 2
+/** A feed repeat; values: the count, the distance (mm). */
+#define KX_ITEM_FEED_REPEAT 3
+/** The process area's top left corner; values: x, y (mm). */
+#define KX_ITEM_PROCESS_TOP_LEFT 4
+/** The process area's bottom right corner; values: x, y (mm). */
+#define KX_ITEM_PROCESS_BOTTOM_RIGHT 5
+/** The end of the job; no values. */
+#define KX_ITEM_END 6
+/** The Z axis mapping; value: the mapping as KX_wMapAxisZ takes it. */
+#define KX_ITEM_Z_MAPPING 7
+/** The U axis mapping; value: the mapping as KX_wMapAxisU takes it. */
+#define KX_ITEM_U_MAPPING 8
+/** The document's minimum point; values: x, y (mm). */
+#define KX_ITEM_DOCUMENT_MIN_POINT 9
+/** The document's maximum point; values: x, y (mm). */
+#define KX_ITEM_DOCUMENT_MAX_POINT 10
+/** The pen offset; values: x, y (mm). */
+#define KX_ITEM_PEN_OFFSET 11
+/** The laser offset; values: x, y (mm). */
+#define KX_ITEM_LASER_OFFSET 12
+/** The second laser's offset switched; value: 1 on, 0 off. */
+#define KX_ITEM_SECOND_LASER_OFFSET 13
+/** A layer's speed; values: the layer, the speed. */
+#define KX_ITEM_LAYER_SPEED 256
+/** A layer's minimum power; values: the layer, the laser, the power (%). */
+#define KX_ITEM_LAYER_MIN_POWER 257
+/** A layer's maximum power; values: the layer, the laser, the power (%). */
+#define KX_ITEM_LAYER_MAX_POWER 258
+/** A layer's colour; values: the layer, the colour word. */
+#define KX_ITEM_LAYER_COLOUR 259
+/** The number of layers; value: the count. */
+#define KX_ITEM_LAYER_COUNT 260
+/** A layer's minimum point; values: the layer, x, y (mm). */
+#define KX_ITEM_LAYER_MIN_POINT 261
+/** A layer's maximum point; values: the layer, x, y (mm). */
+#define KX_ITEM_LAYER_MAX_POINT 262
+/** The start of an array; value: the argument it was started with. */
+#define KX_ITEM_ARRAY_START 512
+/** An array's minimum point; values: x, y (mm). */
+#define KX_ITEM_ARRAY_MIN_POINT 513
+/** An array's maximum point; values: x, y (mm). */
+#define KX_ITEM_ARRAY_MAX_POINT 514
+/** An array's step; values: x, y (mm). */
+#define KX_ITEM_ARRAY_STEP 515
+/** An array's mirroring; values: four choices, 1 on, 0 off. */
+#define KX_ITEM_ARRAY_MIRROR 516
+/** An array's repetition; values: the two counts, the two spacings (mm). */
+#define KX_ITEM_ARRAY_REPEAT 517
+/** The end of an array; no values. */
+#define KX_ITEM_ARRAY_END 518
+/** The work mode; value: the mode. */
+#define KX_ITEM_WORK_MODE 768
+/** The layer that follows; value: the layer. */
+#define KX_ITEM_LAYER_NUMBER 769
+/** The layer device; value: 0 or 1. */
+#define KX_ITEM_LAYER_DEVICE 770
+/** The blower switched; value: 1 on, 0 off. */
+#define KX_ITEM_BLOWER 771
+/** The first laser's on delay; value: the delay. */
+#define KX_ITEM_LASER_ON_DELAY 772
+/** The first laser's off delay; value: the delay. */
+#define KX_ITEM_LASER_OFF_DELAY 773
+/** A through power; values: the laser, the power (%). */
+#define KX_ITEM_THROUGH_POWER 774
+/** The second laser's on delay; value: the delay. */
+#define KX_ITEM_LASER2_ON_DELAY 775
+/** The second laser's off delay; value: the delay. */
+#define KX_ITEM_LASER2_OFF_DELAY 776
+/** The laser tubes enabled; values: tube 1, tube 2, 1 on, 0 off. */
+#define KX_ITEM_LASER_TUBES 777
+/** The extension I/O enabled; values: four enables, 1 on, 0 off. */
+#define KX_ITEM_EXTENSION_IO 778
+/** The end of a block; no values. */
+#define KX_ITEM_BLOCK_END 779
+/** A minimum power; values: the laser, the power (%). */
+#define KX_ITEM_MIN_POWER 780
+/** A maximum power; values: the laser, the power (%). */
+#define KX_ITEM_MAX_POWER 781
+/** A move; values: the x, y it reaches (mm). */
+#define KX_ITEM_MOVE 1024
+/** A line; values: the x, y it reaches (mm). */
+#define KX_ITEM_LINE 1025
+/** The laser interval; value: the interval. */
+#define KX_ITEM_LASER_INTERVAL 1026
+/** An auxiliary axis move; values: the axis, the target (mm), the second target when X and Y
+ * move together (mm, else 0), the mode. */
+#define KX_ITEM_AXIS_MOVE 1027
+/** The axis speed; value: the speed. */
+#define KX_ITEM_AXIS_SPEED 1028
+/** The forced engraving speed; value: the speed. */
+#define KX_ITEM_FORCED_ENGRAVING_SPEED 1029
+/** A delay; value: the delay. */
+#define KX_ITEM_DELAY 1030
+/** An immediate power; values: the laser, the power (%). */
+#define KX_ITEM_IMMEDIATE_POWER 1031
+/** An end power; values: the laser, the power (%). */
+#define KX_ITEM_END_POWER 1032
+/** A temporary end; no values. */
+#define KX_ITEM_TEMPORARY_END 1033
+/** @} */
 
 /** Tests that a file is a job file (first clear byte D8, last D7). 0 it is; 1 it is not;
  * 65535 it cannot be opened or not even its first and last byte read. */

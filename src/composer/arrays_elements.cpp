@@ -8,12 +8,11 @@
 namespace kx::composer {
 
 using wire::JobCommandId;
-using wire::MicronsTruncated;
 
 namespace {
 
 std::uint32_t WritePoint(JobWriter& w, JobCommandId id, double x, double y) {
-  return w.Write(id, {MicronsTruncated(x), MicronsTruncated(y)});
+  return w.Compose(id, x, y);
 }
 
 std::uint32_t WriteMirror(JobWriter& w, JobCommandId id, std::int32_t m1, std::int32_t m2, std::int32_t m3,
@@ -37,7 +36,7 @@ std::uint32_t ArrayRepeat(JobWriter& w, std::uint16_t count1, std::uint16_t coun
   const unsigned n1 = count1 == 0 ? 1 : count1;
   const unsigned n2 = count2 == 0 ? 1 : count2;
   w.SetArrayMultiplier(static_cast<double>(n1) * static_cast<double>(n2));
-  return w.Write(JobCommandId::kArrayRepeat, {n1, n2, MicronsTruncated(spacing1), MicronsTruncated(spacing2)});
+  return w.Compose(JobCommandId::kArrayRepeat, n1, n2, spacing1, spacing2);
 }
 
 std::uint32_t ArrayAdd(JobWriter& w, double x, double y) { return WritePoint(w, JobCommandId::kArrayAdd, x, y); }
@@ -61,7 +60,7 @@ std::uint32_t ArrayEnd(JobWriter& w) {
 }
 
 std::uint32_t SetFeedRepeat(JobWriter& w, std::uint32_t count, double distance) {
-  return w.Write(JobCommandId::kFeedRepeat, {count, MicronsTruncated(distance)});
+  return w.Compose(JobCommandId::kFeedRepeat, count, distance);
 }
 
 std::uint32_t SetElementFlag(JobWriter& w) { return w.Write(JobCommandId::kElementFlag); }
@@ -128,8 +127,7 @@ std::uint32_t SetElementArray(JobWriter& w, std::uint16_t count1, std::uint16_t 
                               double spacing2) {
   if (count1 > kMaxArrayCount || count2 > kMaxArrayCount) return 1;
   w.SetArrayMultiplier(static_cast<double>(count1) * static_cast<double>(count2));
-  return w.Write(JobCommandId::kElementArray,
-                 {count1, count2, MicronsTruncated(spacing1), MicronsTruncated(spacing2)});
+  return w.Compose(JobCommandId::kElementArray, count1, count2, spacing1, spacing2);
 }
 
 std::uint32_t SetElementArrayAdd(JobWriter& w, double x, double y) {

@@ -8,11 +8,13 @@
 namespace kx::composer {
 
 using wire::JobCommandId;
-using wire::MicronsNearest;
 
 namespace {
 
 constexpr std::uint8_t kAbsoluteFlag = 0x08;
+// The coordinate a pen or laser offset command carries.
+constexpr std::uint8_t kOffsetX = 0;
+constexpr std::uint8_t kOffsetY = 1;
 
 // KX_wAxisMove's axis codes, by axis 1..5.
 constexpr std::array<std::uint8_t, 5> kAxisMoveCodes = {0, 1, 3, 4, 2};
@@ -56,18 +58,18 @@ bool RememberPair(JobWriter& w, double x, double y, bool absolute) {
 }
 
 std::uint32_t WriteNearestPoint(JobWriter& w, JobCommandId id, double x, double y) {
-  return w.Write(id, {MicronsNearest(x), MicronsNearest(y)});
+  return w.Compose(id, x, y);
 }
 
 std::uint32_t WriteLayerPoint(JobWriter& w, JobCommandId id, std::uint8_t layer, double x, double y) {
   if (!IsDataByte(layer)) return 1;
-  return w.Write(id, {layer, MicronsNearest(x), MicronsNearest(y)});
+  return w.Compose(id, layer, x, y);
 }
 
 // Two commands, X then Y, handed to the sink as one piece.
 std::uint32_t WriteOffset(JobWriter& w, JobCommandId id, double x, double y) {
-  const auto first = wire::EncodeJobCommand(id, {0, MicronsNearest(x)});
-  const auto second = wire::EncodeJobCommand(id, {1, MicronsNearest(y)});
+  const auto first = wire::ComposeJobCommand(id, 0, kOffsetX, x);
+  const auto second = wire::ComposeJobCommand(id, 0, kOffsetY, y);
   std::array<std::uint8_t, wire::kMaxJobCommandLength> both{};
   std::copy_n(first.bytes.begin(), first.size, both.begin());
   std::copy_n(second.bytes.begin(), second.size, both.begin() + first.size);
@@ -77,8 +79,6 @@ std::uint32_t WriteOffset(JobWriter& w, JobCommandId id, double x, double y) {
 }  // namespace
 
 std::uint32_t AxisMove(JobWriter& w, std::uint16_t axis, double value1, double value2, std::uint16_t mode) {
-  const std::int32_t um1 = MicronsNearest(value1);
-  const std::int32_t um2 = MicronsNearest(value2);
   if (axis < 1 || axis > 5 || mode > 3) return 1;
   const bool absolute = IsAbsolute(mode);
   const bool pair = axis == kAxisMoveXYPairAxis;
@@ -86,20 +86,21 @@ std::uint32_t AxisMove(JobWriter& w, std::uint16_t axis, double value1, double v
   if (!(pair ? RememberPair(w, value1, value2, absolute) : Remember(w, axis, value1, absolute))) return 0;
   const std::uint8_t sub = static_cast<std::uint8_t>((absolute ? kAbsoluteFlag : 0) | kAxisMoveCodes[axis - 1]);
   const std::uint32_t status =
-      pair ? w.Write(IsLine(mode) ? JobCommandId::kAxisLinePair : JobCommandId::kAxisMovePair, {um1, um2}, sub)
-           : w.Write(IsLine(mode) ? JobCommandId::kAxisLine : JobCommandId::kAxisMove, {um1}, sub);
+      pair ? w.ComposeWithSub(IsLine(mode) ? JobCommandId::kAxisLinePair : JobCommandId::kAxisMovePair, sub, value1,
+                              value2)
+           : w.ComposeWithSub(IsLine(mode) ? JobCommandId::kAxisLine : JobCommandId::kAxisMove, sub, value1);
   return call.Result(status);
 }
 
 std::uint32_t AxisMoveEx(JobWriter& w, std::uint16_t axis, double value, std::int8_t mode) {
   if (axis < 1 || axis > 6) return 1;
-  const std::int32_t um = MicronsNearest(value);
   if (mode < 0 || mode > 3) return 1;
   const bool absolute = IsAbsolute(mode);
   JobWriter::AxisCall call(w);
   if (!Remember(w, axis, value, absolute)) return 0;
   const std::uint8_t sub = static_cast<std::uint8_t>((absolute ? kAbsoluteFlag : 0) | (axis - 1));
-  const std::uint32_t status = w.Write(IsLine(mode) ? JobCommandId::kAxisLine : JobCommandId::kAxisMove, {um}, sub);
+  const std::uint32_t status =
+      w.ComposeWithSub(IsLine(mode) ? JobCommandId::kAxisLine : JobCommandId::kAxisMove, sub, value);
   return call.Result(status);
 }
 
@@ -108,14 +109,14 @@ std::uint32_t AxisMoveXY(JobWriter& w, double x, double y, std::int8_t mode) {
   const bool absolute = IsAbsolute(mode);
   JobWriter::AxisCall call(w);
   if (!RememberPair(w, x, y, absolute)) return 0;
-  const std::uint32_t status = w.Write(IsLine(mode) ? JobCommandId::kAxisLineXY : JobCommandId::kAxisMoveXY,
-                                       {MicronsNearest(x), MicronsNearest(y)}, absolute ? kAbsoluteFlag : 0);
+  const std::uint32_t status = w.ComposeWithSub(IsLine(mode) ? JobCommandId::kAxisLineXY : JobCommandId::kAxisMoveXY,
+                                                absolute ? kAbsoluteFlag : 0, x, y);
   return call.Result(status);
 }
 
 std::uint32_t AxisRelMove(JobWriter& w, std::uint8_t axis, double distance, std::int32_t line) {
-  return w.Write(line != 0 ? JobCommandId::kAxisRelLine : JobCommandId::kAxisRelMove, {MicronsNearest(distance)},
-                 static_cast<std::uint8_t>(axis & 0x3F));
+  return w.ComposeWithSub(line != 0 ? JobCommandId::kAxisRelLine : JobCommandId::kAxisRelMove,
+                          static_cast<std::uint8_t>(axis & 0x3F), distance);
 }
 
 std::uint32_t ZeroAxis(JobWriter& w, std::uint16_t axis) {
@@ -168,7 +169,7 @@ std::uint32_t EnLaser2Offset(JobWriter& w, std::int32_t on) {
 }
 
 std::uint32_t SetDisplayOffset(JobWriter& w, double x, double y) {
-  return w.Write(JobCommandId::kDisplayOffset, {wire::MicronsTruncated(x), wire::MicronsTruncated(y)});
+  return w.Compose(JobCommandId::kDisplayOffset, x, y);
 }
 
 std::uint32_t Output(JobWriter& w, std::uint32_t value1, std::uint32_t value2) {

@@ -36,11 +36,11 @@ std::uint32_t JobWriter::StartFile(const char* path) {
 }
 
 std::uint32_t JobWriter::SetProcessTopLeft(double x, double y) {
-  return Write(JobCommandId::kProcessTopLeft, {wire::MicronsTruncated(x), wire::MicronsTruncated(y)});
+  return Compose(JobCommandId::kProcessTopLeft, x, y);
 }
 
 std::uint32_t JobWriter::SetProcessBottomRight(double x, double y) {
-  return Write(JobCommandId::kProcessBottomRight, {wire::MicronsTruncated(x), wire::MicronsTruncated(y)});
+  return Compose(JobCommandId::kProcessBottomRight, x, y);
 }
 
 void JobWriter::CloseArray() {
@@ -52,7 +52,9 @@ void JobWriter::CloseArray() {
 std::uint32_t JobWriter::FileEnd() {
   lineLengthTotal_ += static_cast<double>(lineLengthPending_);
   lineLengthPending_ = 0;
-  const std::int32_t millimetres = wire::TruncToInt32(lineLengthTotal_ * 0.001);
+  // The total is kept in micrometres; the length register takes it by its unit.
+  const auto millimetres = static_cast<std::int32_t>(
+      wire::ToCarried<wire::UnitOf(JobCommandId::kLengthRegister, 1)>(lineLengthTotal_ * 0.001));
   const std::uint32_t endStatus = WriteEnd(millimetres);
   const std::uint32_t finishStatus = output_.FinishJob();
   return (endStatus | finishStatus) != 0 ? 1 : 0;

@@ -43,15 +43,32 @@ class JobWriter {
   std::uint32_t Emit(const wire::JobCommandBytes& command, bool flush = false) {
     return Emit(command.View(), flush);
   }
-  // Builds a command of the table from its converted argument values and emits it.
+  // Builds a command of the table from argument values already carried as integers and
+  // emits it.
   std::uint32_t Write(wire::JobCommandId id, std::initializer_list<std::int64_t> values = {},
                       std::uint8_t subBits = 0, bool flush = false) {
     return Emit(wire::EncodeJobCommand(id, values, subBits), flush);
   }
-  // As Write, for a command known at compile time (the hot paths).
-  template <wire::JobCommandId Id, typename... Values>
-  std::uint32_t Put(Values... values) {
-    return Emit(wire::EncodeJob<Id>(0, values...));
+  // Builds a command of the table from the host's numbers, each converted by the unit of
+  // its argument, and emits it.
+  template <typename... Host>
+  std::uint32_t Compose(wire::JobCommandId id, Host... host) {
+    return Emit(wire::ComposeJobCommand(id, 0, host...));
+  }
+  // As Compose, `subBits` filling the variable bits of the sub-command.
+  template <typename... Host>
+  std::uint32_t ComposeWithSub(wire::JobCommandId id, std::uint8_t subBits, Host... host) {
+    return Emit(wire::ComposeJobCommand(id, subBits, host...));
+  }
+  // As Compose, for a command known at compile time (the hot paths).
+  template <wire::JobCommandId Id, typename... Host>
+  std::uint32_t Put(Host... host) {
+    return Emit(wire::ComposeJob<Id>(0, host...));
+  }
+  // As Put, for values the caller has already converted by the command's units.
+  template <wire::JobCommandId Id, typename... Carried>
+  std::uint32_t PutCarried(Carried... carried) {
+    return Emit(wire::EncodeJob<Id>(0, carried...));
   }
   // The largest command the current output takes whole.
   std::size_t SinkCapacity() const { return output_.Capacity(); }
@@ -184,8 +201,14 @@ inline std::uint32_t JobWriter::Motion(double x, double y) {
 template <bool Line>
 inline std::uint32_t JobWriter::MotionStep(double x, double y) {
   using I = wire::JobCommandId;
-  const std::int32_t xum = wire::MicronsNearest(x);
-  const std::int32_t yum = wire::MicronsNearest(y);
+  // The position converted once, by the unit the absolute forms carry it in (so they take
+  // it as it is); the relative forms carry its difference.
+  constexpr wire::JobUnit kPosition = wire::UnitOf(I::kMoveAbs, 0);
+  static_assert(wire::UnitOf(I::kMoveAbs, 1) == kPosition && wire::UnitOf(I::kLineAbs, 0) == kPosition &&
+                wire::UnitOf(I::kLineAbs, 1) == kPosition);
+  static_assert(wire::UnitOf(I::kMoveRel, 0) == wire::JobUnit::kMicronDelta);
+  const auto xum = static_cast<std::int32_t>(wire::ToCarried<kPosition>(x));
+  const auto yum = static_cast<std::int32_t>(wire::ToCarried<kPosition>(y));
   // 64-bit: a 32-bit difference of far-apart positions could wrap into a small step.
   const std::int64_t dx = static_cast<std::int64_t>(xum) - lastXum_;
   const std::int64_t dy = static_cast<std::int64_t>(yum) - lastYum_;
@@ -198,7 +221,7 @@ inline std::uint32_t JobWriter::MotionStep(double x, double y) {
   if constexpr (!Line) {
     if (firstMove_) {
       firstMove_ = false;
-      return Put<I::kMoveAbs>(xum, yum);
+      return PutCarried<I::kMoveAbs>(xum, yum);
     }
   }
   if (adx < 8192 && ady < 8192) {
@@ -208,7 +231,7 @@ inline std::uint32_t JobWriter::MotionStep(double x, double y) {
     if constexpr (Line) return 0;
     return Put<I::kMoveRel>(0, 0);
   }
-  return Put<Line ? I::kLineAbs : I::kMoveAbs>(xum, yum);
+  return PutCarried<Line ? I::kLineAbs : I::kMoveAbs>(xum, yum);
 }
 
 }  // namespace kx::composer

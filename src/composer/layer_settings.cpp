@@ -15,13 +15,13 @@ namespace {
 std::uint32_t LayerPower(JobWriter& w, std::uint8_t layer, std::uint16_t laser, double power,
                          JobCommandId laser1, JobCommandId laser2) {
   if (!IsDataByte(layer) || (laser != 1 && laser != 2)) return 1;
-  return w.Write(laser == 1 ? laser1 : laser2, {layer, wire::PowerCode(power)});
+  return w.Compose(laser == 1 ? laser1 : laser2, layer, power);
 }
 
 std::uint32_t LayerPowerEx(JobWriter& w, std::uint8_t layer, std::uint16_t laser, double power,
                            JobCommandId id) {
   if (!IsDataByte(layer)) return 1;
-  return w.Write(id, {layer, wire::PowerCodeClamped(power)}, wire::LaserNibble(laser));
+  return w.ComposeWithSub(id, wire::LaserNibble(laser), layer, power);
 }
 
 struct PairCommands {
@@ -43,14 +43,14 @@ constexpr JobCommandId PowerExCommand(PowerEx which) {
 }
 
 wire::JobCommandBytes PowerExBytes(PowerEx which, std::uint16_t laser, double power) {
-  return wire::EncodeJobCommand(PowerExCommand(which), {wire::PowerCode(power)}, wire::LaserNibble(laser));
+  return wire::ComposeJobCommand(PowerExCommand(which), wire::LaserNibble(laser), power);
 }
 
 }  // namespace
 
 std::uint32_t PListVel(JobWriter& w, std::uint8_t layer, double speed) {
   if (!IsDataByte(layer)) return 1;
-  return w.Write(JobCommandId::kLayerSpeed, {layer, wire::SpeedCode(speed)});
+  return w.Compose(JobCommandId::kLayerSpeed, layer, speed);
 }
 
 std::uint32_t PListMinP(JobWriter& w, std::uint8_t layer, std::uint16_t laser, double power) {
@@ -100,48 +100,46 @@ std::uint32_t SetMatLayer(JobWriter& w, std::uint16_t layer) {
 }
 
 std::uint32_t SetForceEngVel(JobWriter& w, double speed) {
-  return w.Write(JobCommandId::kForceEngSpeed, {wire::SpeedCode(speed)});
+  return w.Compose(JobCommandId::kForceEngSpeed, speed);
 }
 
 std::uint32_t SetAxisVel(JobWriter& w, double speed) {
-  return w.Write(JobCommandId::kAxisSpeed, {wire::SpeedCode(speed)});
+  return w.Compose(JobCommandId::kAxisSpeed, speed);
 }
 
 std::uint32_t LaserOn(JobWriter& w, double delay) {
-  return w.Write(JobCommandId::kLaserOnDelay, {wire::LaserDelayCode(delay)});
+  return w.Compose(JobCommandId::kLaserOnDelay, delay);
 }
 
 std::uint32_t LaserOff(JobWriter& w, double delay) {
-  return w.Write(JobCommandId::kLaserOffDelay, {wire::LaserDelayCode(delay)});
+  return w.Compose(JobCommandId::kLaserOffDelay, delay);
 }
 
 std::uint32_t LaserOn2(JobWriter& w, double delay) {
-  return w.Write(JobCommandId::kLaserOnDelay2, {wire::LaserDelay2Code(delay)});
+  return w.Compose(JobCommandId::kLaserOnDelay2, delay);
 }
 
 std::uint32_t LaserOff2(JobWriter& w, double delay) {
-  return w.Write(JobCommandId::kLaserOffDelay2, {wire::LaserDelay2Code(delay)});
+  return w.Compose(JobCommandId::kLaserOffDelay2, delay);
 }
 
 std::uint32_t SetLaserInterval(JobWriter& w, double interval) {
-  const auto code = wire::LaserIntervalCode(interval);
-  if (!code) return 0;
-  return w.Write(JobCommandId::kLaserInterval, {*code});
+  if (!wire::IsWrittenInterval(interval)) return 0;
+  return w.Compose(JobCommandId::kLaserInterval, interval);
 }
 
 std::uint32_t SetPowerPair(JobWriter& w, PowerPair which, double power1, double power2, std::int32_t both) {
   const PairCommands& c = kPowerPairs[static_cast<std::size_t>(which)];
   JobWriter::Call call(w);
-  if (w.Write(c.first, {wire::PowerCode(power1)}) != 0) return 1;
+  if (w.Compose(c.first, power1) != 0) return 1;
   if (both == 0) return 0;
-  const std::uint32_t status = w.Write(c.second, {wire::PowerCode(power2)});
+  const std::uint32_t status = w.Compose(c.second, power2);
   return call.Result(status);
 }
 
 std::uint32_t SetThroughPower(JobWriter& w, std::uint16_t laser, double power) {
   if (laser != 1 && laser != 2) return 1;
-  return w.Write(laser == 1 ? JobCommandId::kThroughPower1 : JobCommandId::kThroughPower2,
-                 {wire::PowerCode(power)});
+  return w.Compose(laser == 1 ? JobCommandId::kThroughPower1 : JobCommandId::kThroughPower2, power);
 }
 
 std::uint32_t SetPowerEx(JobWriter& w, PowerEx which, std::uint16_t laser, double power) {

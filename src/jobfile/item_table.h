@@ -11,37 +11,37 @@
 namespace kx::jobfile {
 
 // How a row's values are made from the command's arguments a0, a1, ... (in table order).
+// An argument reads back through its unit in the command table (micrometres as
+// millimetres, power codes as percentages, ...).
 enum class ItemDecode : std::uint8_t {
-  kMoveAbsolute,  // position := a0, a1 (micrometres)
+  kMoveAbsolute,  // position := a0, a1
   kMoveRelative,  // position += a0, a1
   kMoveX,         // X += a0
   kMoveY,         // Y += a0
   kAxisMove,      // 80 / A0: axis number (from the axis code), target, second target, mode
-  kLaserPower,    // constant (the laser), pct(a0)
-  kScaled,        // a0 / scale
-  kLayerPower,    // a0 (layer), constant (the laser), pct(a1)
-  kLayerScaled,   // a0 (layer), a1 / scale
-  kArgument,      // a0
+  kLaserPower,    // constant (the laser), a0
+  kLayerPower,    // a0 (layer), constant (the laser), a1
+  kArguments,     // a0, a1, ... one value per argument, valueCount of them
   kConstant,      // the constant alone (rows told apart by their third byte)
   kBits,          // bits 0 to valueCount-1 of a0
-  kPoint,         // a0 / scale, a1 / 1000
-  kArrayRepeat,   // a0, a1, a2 / 1000, a3 / 1000
-  kLayerPoint,    // a0 (layer), a1 / 1000, a2 / 1000
-  kOffset,        // a pen or laser offset: both coordinates / scale (12 bytes), or one
-                  // coordinate (a0: 0 X, 1 Y) of the composer's pair of commands, a1
+  kOffset,        // a pen or laser offset: both coordinates (12 bytes), or one coordinate
+                  // (a0: 0 X, 1 Y) of the composer's pair of commands, a1
   kNothing,       // no values
 };
+
+// The units of the moves' and lines' arguments, absolute and relative forms.
+inline constexpr wire::JobUnit kAbsoluteMoveUnit = wire::JobUnit::kMicronNearest;
+inline constexpr wire::JobUnit kRelativeMoveUnit = wire::JobUnit::kMicronDelta;
 
 inline constexpr std::int16_t kAnyByte = -1;
 
 struct ItemRow {
   wire::JobCommandId id;  // the command, its bytes and its arguments
   std::int16_t third;     // the third byte the row is for, or kAnyByte
-  std::uint16_t kind;
+  std::uint16_t kind;     // KX_ITEM_...
   std::uint8_t valueCount;
   ItemDecode decode;
   double constant;  // laser number, mapped value, or the axis move's mode value
-  double scale;     // divisor of kScaled, kLayerScaled and kPoint
   // Only a command of exactly the command's length: C0 and C1 have a longer extended form.
   bool exactLength;
 };

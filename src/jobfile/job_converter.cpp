@@ -44,6 +44,50 @@ constexpr ConversionRow kConversions[] = {
     {JobCommandId::kRefPointMode12, Conversion::kRefPoint, JobCommandId::kRefPointExtra, JobCommandId::kCount, 0},
 };
 
+// The units each conversion reads its base form by and writes its extended form by, known
+// while compiling: a file converts command by command. Checked against the table's rows.
+constexpr wire::JobUnit kPowerUnit = wire::JobUnit::kPower;
+constexpr wire::JobUnit kLayerPowerExUnit = wire::JobUnit::kPowerClamped;
+constexpr wire::JobUnit kAxisUnit = wire::JobUnit::kMicronNearest;
+
+constexpr bool AllArgumentsIn(JobCommandId id, wire::JobUnit unit) {
+  const wire::JobCommandLayout& layout = LayoutOf(id);
+  for (std::size_t i = 0; i < layout.argCount; ++i)
+    if (layout.args[i].unit != unit) return false;
+  return true;
+}
+
+constexpr bool ConversionsHaveTheirUnits() {
+  for (const auto& row : kConversions) {
+    switch (row.how) {
+      case Conversion::kPower:
+        if (!AllArgumentsIn(row.from, kPowerUnit) || !AllArgumentsIn(row.to, kPowerUnit)) return false;
+        break;
+      case Conversion::kLayerPower:
+        if (wire::UnitOf(row.from, 0) != wire::JobUnit::kRaw || wire::UnitOf(row.to, 0) != wire::JobUnit::kRaw ||
+            wire::UnitOf(row.from, 1) != kPowerUnit || wire::UnitOf(row.to, 1) != kLayerPowerExUnit)
+          return false;
+        break;
+      case Conversion::kAxisMove:
+        if (!AllArgumentsIn(row.from, kAxisUnit) || !AllArgumentsIn(row.to, kAxisUnit) ||
+            !AllArgumentsIn(row.toPair, kAxisUnit))
+          return false;
+        break;
+      case Conversion::kRefPoint: break;
+    }
+  }
+  return AllArgumentsIn(JobCommandId::kAxisMovePair, kAxisUnit) &&
+         AllArgumentsIn(JobCommandId::kAxisLinePair, kAxisUnit);
+}
+static_assert(ConversionsHaveTheirUnits());
+
+// A carried integer read back by one unit and written again by another, as a host's value
+// would go.
+template <wire::JobUnit From, wire::JobUnit To>
+constexpr std::int64_t Reconverted(std::int64_t carried) {
+  return wire::ToCarried<To>(wire::ToHost<From>(carried));
+}
+
 // The extended codes of the base axis codes 0, 1, 3, 4 (axes 1 to 4); code 2 is X and Y.
 constexpr std::int16_t kExtendedAxisCode[] = {0x00, 0x01, -1, 0x02, 0x03};
 constexpr std::uint8_t kPairCode = 2;
@@ -58,11 +102,6 @@ const ConversionRow* FindConversion(std::span<const std::uint8_t> c) {
       return &row;
   }
   return nullptr;
-}
-
-// Through millimetres and back with the nearest conversion, as a host's value would go.
-std::int64_t AxisValue(std::int64_t micrometres) {
-  return wire::MicronsNearest(static_cast<double>(micrometres) / 1000.0);
 }
 
 }  // namespace
@@ -82,21 +121,22 @@ void ConvertJobCommand(std::span<const std::uint8_t> c, ClearByteSink& out) {
     case Conversion::kAxisMove: {
       const std::uint8_t code = c[1];
       if (code >= std::size(kExtendedAxisCode)) break;
+      const auto axis = [&](std::size_t i) { return Reconverted<kAxisUnit, kAxisUnit>(a[i]); };
       if (kExtendedAxisCode[code] < 0) {
-        out.Put(wire::EncodeJobCommand(row->toPair, {AxisValue(a[0]), AxisValue(a[1])}).View());
+        out.Put(wire::EncodeJobCommand(row->toPair, {axis(0), axis(1)}).View());
       } else {
         const auto sub = static_cast<std::uint8_t>(kExtendedAxisCode[code]);
-        out.Put(wire::EncodeJobCommand(row->to, {AxisValue(a[0])}, sub).View());
+        out.Put(wire::EncodeJobCommand(row->to, {axis(0)}, sub).View());
       }
       return;
     }
     case Conversion::kPower:
-      out.Put(wire::EncodeJobCommand(row->to, {wire::PowerCode(PowerPercent(a[0]))},
+      out.Put(wire::EncodeJobCommand(row->to, {Reconverted<kPowerUnit, kPowerUnit>(a[0])},
                                      wire::LaserNibble(row->laser))
                   .View());
       return;
     case Conversion::kLayerPower:
-      out.Put(wire::EncodeJobCommand(row->to, {a[0], wire::PowerCodeClamped(PowerPercent(a[1]))},
+      out.Put(wire::EncodeJobCommand(row->to, {a[0], Reconverted<kPowerUnit, kLayerPowerExUnit>(a[1])},
                                      wire::LaserNibble(row->laser))
                   .View());
       return;

@@ -21,9 +21,6 @@ constexpr bool IsCommandByte(std::uint8_t b) { return b >= 0x80; }
 inline constexpr std::size_t kFlagInfoHeadBytes = 4;
 inline constexpr std::size_t kFlagInfoBytesPerWord = 5;
 
-// The percentage that a 14-bit power code stands for.
-constexpr double PowerPercent(std::int64_t code) { return static_cast<double>(code) * 100.0 / 16383.0; }
-
 // A job file is known by its first clear byte (the process family) and its last (the end
 // of the job) alone.
 std::uint16_t IsValidUFile(const std::string& path);

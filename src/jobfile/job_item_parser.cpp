@@ -37,48 +37,46 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
   item.kind = row->kind;
   item.valueCount = row->valueCount;
   double* v = item.values;
+  // Argument i as the host's number, through its unit.
+  auto host = [&](std::size_t i) { return wire::ToHost(layout->args[i].unit, a[i]); };
+  // The moves' units are known while compiling (the item table checks its rows).
+  auto absolute = [&](std::size_t i) { return wire::ToHost<kAbsoluteMoveUnit>(a[i]); };
+  auto relative = [&](std::size_t i) { return wire::ToHost<kRelativeMoveUnit>(a[i]); };
   switch (row->decode) {
     case ItemDecode::kMoveAbsolute:
-      readerX_ = static_cast<double>(a[0]) / 1000;
-      readerY_ = static_cast<double>(a[1]) / 1000;
+      readerX_ = absolute(0);
+      readerY_ = absolute(1);
       break;
     case ItemDecode::kMoveRelative:
-      readerX_ += static_cast<double>(a[0]) / 1000;
-      readerY_ += static_cast<double>(a[1]) / 1000;
+      readerX_ += relative(0);
+      readerY_ += relative(1);
       break;
     case ItemDecode::kMoveX:
-      readerX_ += static_cast<double>(a[0]) / 1000;
+      readerX_ += relative(0);
       break;
     case ItemDecode::kMoveY:
-      readerY_ += static_cast<double>(a[0]) / 1000;
+      readerY_ += relative(0);
       break;
     case ItemDecode::kAxisMove: {
       const std::uint8_t code = c[1];
       if (code >= std::size(kAxisOfCode)) return std::nullopt;
       v[0] = kAxisOfCode[code];
-      v[1] = static_cast<double>(a[0]) / 1000;
-      v[2] = code == kPairCode ? static_cast<double>(a[1]) / 1000 : 0;
+      v[1] = host(0);
+      v[2] = code == kPairCode ? host(1) : 0;
       v[3] = row->constant;
       return item;
     }
     case ItemDecode::kLaserPower:
       v[0] = row->constant;
-      v[1] = PowerPercent(a[0]);
-      return item;
-    case ItemDecode::kScaled:
-      v[0] = static_cast<double>(a[0]) / row->scale;
+      v[1] = host(0);
       return item;
     case ItemDecode::kLayerPower:
-      v[0] = static_cast<double>(a[0]);
+      v[0] = host(0);
       v[1] = row->constant;
-      v[2] = PowerPercent(a[1]);
+      v[2] = host(1);
       return item;
-    case ItemDecode::kLayerScaled:
-      v[0] = static_cast<double>(a[0]);
-      v[1] = static_cast<double>(a[1]) / row->scale;
-      return item;
-    case ItemDecode::kArgument:
-      v[0] = static_cast<double>(a[0]);
+    case ItemDecode::kArguments:
+      for (std::size_t i = 0; i < row->valueCount; ++i) v[i] = host(i);
       return item;
     case ItemDecode::kConstant:
       v[0] = row->constant;
@@ -86,36 +84,21 @@ std::optional<JobDataItem> JobItemParser::ParseJobCommand(std::span<const std::u
     case ItemDecode::kBits:
       for (int bit = 0; bit < row->valueCount; ++bit) v[bit] = static_cast<double>((a[0] >> bit) & 1);
       return item;
-    case ItemDecode::kPoint:
-      v[0] = static_cast<double>(a[0]) / row->scale;
-      v[1] = static_cast<double>(a[1]) / 1000;
-      return item;
-    case ItemDecode::kArrayRepeat:
-      v[0] = static_cast<double>(a[0]);
-      v[1] = static_cast<double>(a[1]);
-      v[2] = static_cast<double>(a[2]) / 1000;
-      v[3] = static_cast<double>(a[3]) / 1000;
-      return item;
-    case ItemDecode::kLayerPoint:
-      v[0] = static_cast<double>(a[0]);
-      v[1] = static_cast<double>(a[1]) / 1000;
-      v[2] = static_cast<double>(a[2]) / 1000;
-      return item;
     case ItemDecode::kOffset:
       // The long form carries X and Y after the sub-command, as the other E7 points do.
       if (c.size() >= kBothAxesOffset.length) {
         const auto both = wire::DecodeJobArgs(kBothAxesOffset, c);
-        v[0] = static_cast<double>(both[0]) / row->scale;
-        v[1] = static_cast<double>(both[1]) / row->scale;
+        v[0] = wire::ToHost(kBothAxesOffset.args[0].unit, both[0]);
+        v[1] = wire::ToHost(kBothAxesOffset.args[1].unit, both[1]);
         return item;
       }
       // The composer writes its X command then its Y command: one item for the pair.
       if (a[0] == kOffsetAxisX) {
         pendingOffsetKind_ = row->kind;
-        pendingOffsetX_ = static_cast<double>(a[1]) / row->scale;
+        pendingOffsetX_ = host(1);
       } else if (a[0] == kOffsetAxisY && waiting == row->kind) {
         v[0] = pendingOffsetX_;
-        v[1] = static_cast<double>(a[1]) / row->scale;
+        v[1] = host(1);
         return item;
       }
       return std::nullopt;

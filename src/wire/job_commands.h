@@ -7,17 +7,15 @@
 // byte, the sub-command, which is counted in the command's length below.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
-#include <optional>
 #include <span>
+#include <utility>
 
+#include "wire/job_units.h"
 #include "wire/packing.h"
 
 namespace kx::wire {
@@ -32,23 +30,6 @@ enum class JobArg : std::uint8_t {
   kRawPair,   // 16 bits as two plain bytes, high first (only CA 30)
   kTextWord,  // four characters, the first in bits 31..24, as a Packed35
   kFlagWords, // Packed14 count of the data bytes that follow (5 per word), then the words
-};
-
-// What the integer carried means, and how the host's number became it.
-enum class JobUnit : std::uint8_t {
-  kRaw,              // carried unchanged: indexes, counts, codes, colours, delays in ticks
-  kMicronNearest,    // millimetres -> micrometres, halves away from zero
-  kMicronTruncated,  // millimetres -> micrometres, toward zero
-  kMicronDelta,      // a difference of nearest micrometre positions
-  kPower,            // trunc(p * 0.01 * 16383), low 14 bits: out-of-range percentages wrap
-  kPowerClamped,     // as kPower, the fraction clamped to 0..1 first
-  kSpeed,            // trunc(v * 1000)
-  kLaserDelay,       // trunc(clamp(t, 0, 30000) * 1000)
-  kLaserDelay2,      // trunc(t * 1000), no clamp
-  kInterval,         // max(1, trunc(min(v, 40) * 1000000))
-  kLengthMm,         // whole millimetres of line length
-  kRegister,         // a register number
-  kText,             // four characters
 };
 
 struct JobArgLayout {
@@ -290,66 +271,7 @@ constexpr bool RowsSitAtTheirIds() {
 }
 static_assert(RowsSitAtTheirIds());
 
-// ---- Conversions from the host's numbers ----------------------------------------------
-
-// Toward zero, saturated to 32 bits; not-a-number gives 0. (A plain cast of an out-of-range
-// double is undefined.)
-constexpr std::int32_t TruncToInt32(double v) {
-  // The composer converts every coordinate, so the common case is one integer comparison:
-  // the magnitude's bits order like the magnitudes, and not-a-number's lie above them all.
-  constexpr std::uint64_t kMagnitude = 0x7FFF'FFFF'FFFF'FFFFULL;
-  if ((std::bit_cast<std::uint64_t>(v) & kMagnitude) < std::bit_cast<std::uint64_t>(2147483648.0))
-    return static_cast<std::int32_t>(v);
-  if (v > 0) return std::numeric_limits<std::int32_t>::max();
-  if (v < 0) return std::numeric_limits<std::int32_t>::min();
-  return 0;
-}
-
-// Millimetres to micrometres, halves away from zero: v*1000 + 0.5*sign(v), truncated
-// (adding +0.5 to 0 changes nothing once truncated). The half takes v's sign bit, which
-// gives -0.5 for -0.0 and so 0 all the same.
-constexpr std::int32_t MicronsNearest(double mm) {
-  const double v = mm * 1000.0;
-  constexpr std::uint64_t kSign = 0x8000'0000'0000'0000ULL;
-  const double half = std::bit_cast<double>(std::bit_cast<std::uint64_t>(0.5) | (std::bit_cast<std::uint64_t>(v) & kSign));
-  return TruncToInt32(v + half);
-}
-
-// Millimetres to micrometres, toward zero.
-constexpr std::int32_t MicronsTruncated(double mm) { return TruncToInt32(mm * 1000.0); }
-
-// A percentage as the 14-bit power code; out-of-range percentages wrap.
-constexpr std::uint32_t PowerCode(double percent) {
-  return static_cast<std::uint32_t>(TruncToInt32(percent * 0.01 * 16383.0)) & 0x3FFF;
-}
-
-// As PowerCode, the fraction clamped to 0..1 first (the extended layer powers).
-constexpr std::uint32_t PowerCodeClamped(double percent) {
-  double f = percent * 0.01;
-  if (!(f >= 0.0)) f = 0.0;  // also not-a-number
-  if (f > 1.0) f = 1.0;
-  return static_cast<std::uint32_t>(TruncToInt32(f * 16383.0));
-}
-
-constexpr std::int32_t SpeedCode(double speed) { return TruncToInt32(speed * 1000.0); }
-
-// First-laser on/off delays: clamped to 0..30000 first.
-constexpr std::int32_t LaserDelayCode(double delay) {
-  double t = delay;
-  if (!(t >= 0.0)) t = 0.0;
-  if (t > 30000.0) t = 30000.0;
-  return TruncToInt32(t * 1000.0);
-}
-
-// Second-laser on/off delays: not clamped.
-constexpr std::int32_t LaserDelay2Code(double delay) { return TruncToInt32(delay * 1000.0); }
-
-// None for an interval of 0 or less or not a number: nothing is written.
-constexpr std::optional<std::int32_t> LaserIntervalCode(double interval) {
-  if (!(interval > 0.0)) return std::nullopt;
-  const std::int32_t v = TruncToInt32(std::min(interval, 40.0) * 1000000.0);
-  return v < 1 ? 1 : v;
-}
+// ---- Other host forms ----------------------------------------------------------------
 
 // Laser index of the extended forms: 0 is taken as 1, above 16 as 16; carried as n - 1.
 constexpr std::uint8_t LaserNibble(std::uint16_t laser) {
@@ -449,6 +371,45 @@ constexpr JobCommandBytes EncodeJob(std::uint8_t subBits, Values... values) {
     out.bytes[n++] = static_cast<std::uint8_t>((row.sub & row.subMask) | (subBits & ~row.subMask & 0x7F));
   std::size_t i = 0;
   ((n += PackJobArg(row.args[i++].kind, static_cast<std::int64_t>(values), &out.bytes[n])), ...);
+  out.size = static_cast<std::uint8_t>(n);
+  return out;
+}
+
+// ---- Encoding from the host's numbers -------------------------------------------------
+
+// The unit of argument `arg` of a command.
+constexpr JobUnit UnitOf(JobCommandId id, std::size_t arg) { return LayoutOf(id).args[arg].unit; }
+
+namespace job_detail {
+template <JobCommandId Id, std::size_t... Arg, typename... Host>
+constexpr JobCommandBytes ComposeArgs(std::uint8_t subBits, std::index_sequence<Arg...>, Host... host) {
+  return EncodeJob<Id>(subBits, ToCarried<UnitOf(Id, Arg)>(host)...);
+}
+}  // namespace job_detail
+
+// Builds a command known at compile time from the host's numbers, each converted by its
+// argument's unit while compiling (the hot paths: moves and lines).
+template <JobCommandId Id, typename... Host>
+constexpr JobCommandBytes ComposeJob(std::uint8_t subBits, Host... host) {
+  static_assert(sizeof...(Host) == LayoutOf(Id).argCount, "one value per argument of the command");
+  return job_detail::ComposeArgs<Id>(subBits, std::index_sequence_for<Host...>{}, host...);
+}
+
+// As ComposeJob for a command chosen at run time. As with EncodeJobCommand, only the
+// values given are packed.
+template <typename... Host>
+constexpr JobCommandBytes ComposeJobCommand(JobCommandId id, std::uint8_t subBits, Host... host) {
+  static_assert(sizeof...(Host) <= kMaxJobArgs, "at most four arguments");
+  const JobCommandLayout& row = LayoutOf(id);
+  [[maybe_unused]] std::size_t arg = 0;
+  const std::array<std::int64_t, sizeof...(Host)> carried{ToCarried(row.args[arg++].unit, host)...};
+  JobCommandBytes out;
+  std::size_t n = 0;
+  out.bytes[n++] = row.command;
+  if (row.hasSub)
+    out.bytes[n++] = static_cast<std::uint8_t>((row.sub & row.subMask) | (subBits & ~row.subMask & 0x7F));
+  for (std::size_t i = 0; i < carried.size() && i < row.argCount; ++i)
+    n += PackJobArg(row.args[i].kind, carried[i], &out.bytes[n]);
   out.size = static_cast<std::uint8_t>(n);
   return out;
 }

@@ -109,17 +109,17 @@ Preview RenderSvg(const std::vector<KX_JobDataItem>& items) {
   for (const auto& item : items) {
     const Point p{item.values[0], item.values[1]};
     switch (item.kind) {
-      case kItemArrayStart:
+      case KX_ITEM_ARRAY_START:
         array = Array{};
         array.open = true;
         break;
-      case kItemArrayRepeat:
+      case KX_ITEM_ARRAY_REPEAT:
         array.across = std::max(1, static_cast<int>(item.values[0]));
         array.down = std::max(1, static_cast<int>(item.values[1]));
         array.stepX = item.values[2];
         array.stepY = item.values[3];
         break;
-      case kItemArrayEnd:
+      case KX_ITEM_ARRAY_END:
         if (!array.open) break;
         array.open = false;
         ++arrays;
@@ -133,25 +133,25 @@ Preview RenderSvg(const std::vector<KX_JobDataItem>& items) {
               draw(seg);
             }
         break;
-      case kItemLayerNumber:
+      case KX_ITEM_LAYER_NUMBER:
         layer = static_cast<int>(item.values[0]);
         break;
-      case kItemLayerColour:
+      case KX_ITEM_LAYER_COLOUR:
         layerColours[static_cast<int>(item.values[0])] = static_cast<std::uint32_t>(item.values[1]);
         break;
-      case kItemProcessTopLeft:
+      case KX_ITEM_PROCESS_TOP_LEFT:
         topLeft = p;
         bounds.Add(p);
         break;
-      case kItemProcessBottomRight:
+      case KX_ITEM_PROCESS_BOTTOM_RIGHT:
         bottomRight = p;
         bounds.Add(p);
         break;
-      case kItemMove:
+      case KX_ITEM_MOVE:
         segment({false, layer, at, p});
         at = p;
         break;
-      case kItemLine:
+      case KX_ITEM_LINE:
         segment({true, layer, at, p});
         at = p;
         break;

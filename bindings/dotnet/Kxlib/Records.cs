@@ -37,8 +37,9 @@ namespace Kxlib
         }
     }
 
-    /// <summary>One decoded item of a job file: its kind code and its values (lengths in
-    /// millimetres, powers in percent).</summary>
+    /// <summary>One decoded item of a job file: its kind (one of the header's KX_ITEM_ codes,
+    /// Native.KX_ITEM_MOVE and the others) and its values (lengths in millimetres, powers in
+    /// percent).</summary>
     public sealed class JobItem
     {
         public ushort Kind { get; private set; }

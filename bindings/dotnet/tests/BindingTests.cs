@@ -239,6 +239,8 @@ static class BindingTests
         {
             Expect(withPoints[1].Kind == withPoints[2].Kind && withPoints[1].Kind != withPoints[0].Kind,
                    "lines share a kind, the move has another");
+            ExpectEqual(Native.KX_ITEM_MOVE, (uint)withPoints[0].Kind, "the move's kind is the header's");
+            ExpectEqual(Native.KX_ITEM_LINE, (uint)withPoints[1].Kind, "a line's kind is the header's");
         }
         ExpectEqual(items.Count, JobFile.Read(path).Count, "a second read");
 

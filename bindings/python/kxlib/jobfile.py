@@ -16,10 +16,10 @@ from .errors import KxError
 from .session import file_session
 
 
-# kxlib.h does not name the item kinds yet: the codes are those of the library's job file
-# reader, and the tests hold any item kind constants the header gains to them.
+# The names and codes of kxlib.h's KX_ITEM_ constants, spelt out so that the names read
+# where they are used; the tests hold them to the header, name for name and code for code.
 class ItemKind(enum.IntEnum):
-    """The kind of a job file item, as the library's job file reader codes it."""
+    """The kind of a job file item: kxlib.h's KX_ITEM_ constants without their prefix."""
     REFERENCE_POINT_MODE = 0
     ABSOLUTE_PROCESSING = 1
     START_PROCESSING = 2

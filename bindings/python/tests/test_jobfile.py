@@ -51,12 +51,15 @@ def test_files_that_are_not_jobs(tmp_path):
 
 
 def test_item_kinds_match_the_constants_of_the_header():
-    # Once kxlib.h names the item kinds, each of its constants must be a kind of the enum.
+    # Each of kxlib.h's item kind constants must be a kind of the enum.
     constants = {name: value for name, value in vars(kxlib.raw).items()
                  if name.startswith(("KX_ITEM_", "KX_KIND_")) and isinstance(value, int)}
     for name, value in constants.items():
         assert value in kxlib.ItemKind.__members__.values(), name
     assert kxlib.ItemKind(1025) is kxlib.ItemKind.LINE and len(set(kxlib.ItemKind)) == len(kxlib.ItemKind)
+    # And the enum is the header's list itself: every kind named there, by the same name.
+    header = {name[len("KX_ITEM_"):]: value for name, value in constants.items() if name.startswith("KX_ITEM_")}
+    assert header == {kind.name: kind.value for kind in kxlib.ItemKind}
 
 
 def test_flag_information_material_layer_and_conversion(tmp_path):
