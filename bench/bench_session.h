@@ -14,6 +14,8 @@ inline bool OpenSimulator(benchmark::State& state, sim::Simulator& sim, bool str
     state.SkipWithError("simulator did not start");
     return false;
   }
+  // The model too: a benchmark before this one may have left the library on another.
+  KX_SetCardType(sim.Model().modelCode);
   KX_SetTCPOnOff(stream ? 1 : 0);
   KX_SetIPPort(1, 0);
   if (KX_Open(1, 0, sim.Address().c_str()) != 0) {
