@@ -13,6 +13,7 @@
 #include "handlers/document_store.h"
 #include "kxlib.h"
 #include "support/sim_session.h"
+#include "wire/append.h"
 #include "wire/document_messages.h"
 #include "wire/frame.h"
 #include "wire/job_commands.h"
@@ -50,8 +51,7 @@ class ScriptedReplies final : public sim::CommandFamily {
 class JobBytes {
  public:
   JobBytes& Add(wire::JobCommandId id, std::initializer_list<std::int64_t> values, std::uint8_t subBits = 0) {
-    const auto c = wire::EncodeJobCommand(id, values, subBits);
-    bytes_.insert(bytes_.end(), c.View().begin(), c.View().end());
+    wire::AppendBytes(bytes_, wire::EncodeJobCommand(id, values, subBits).View());
     return *this;
   }
   JobBytes& FlagInfo(const Bytes& data) {

@@ -77,10 +77,15 @@ std::string Access::CookieHeader() const {
 bool Access::TokenMatches(const std::string& offered) const { return SameSecret(offered, token_); }
 
 bool Access::HostAllowed(const std::string& host) const {
-  const std::string port = ":" + std::to_string(port_);
+  // Built by appending: at -O3 g++ 12 reports a false overlap in `":" + std::string`.
+  std::string port(1, ':');
+  port += std::to_string(port_);
   const std::string h = Lower(host);
-  return h == HostPart(listenHost_) + port || h == "localhost" + port || h == "127.0.0.1" + port ||
-         h == "[::1]" + port;
+  const auto is = [&](std::string name) {
+    name += port;
+    return h == name;
+  };
+  return is(HostPart(listenHost_)) || is("localhost") || is("127.0.0.1") || is("[::1]");
 }
 
 bool Access::OriginAllowed(const Request& request) const {
