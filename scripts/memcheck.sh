@@ -34,7 +34,10 @@ declare -A realtime=(
   [kx_platform_tests]=""
   [kx_records_tests]="Counters Live Log Models/Records SerialRecords"
   [kx_serial_tests]="FtdiLinkTest SerialLinkTest SerialProcessLink"
+  [kx_status_tests]=""
   [kx_update_tests]="Links/TransferTest TransferUdpTest CheckUpdateListsBoardLinkTest"
+  # The simulator here answers frames handed to it in-process, with no link and no deadline.
+  [kx_wire_tests]=""
 )
 # Every suite of kx_documents_tests opens the link to the simulator (or the serial line).
 
