@@ -18,6 +18,10 @@
 #include "support/sim_session.h"
 #include "wire/scramble.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kx::test {
 namespace {
 
@@ -252,6 +256,32 @@ TEST_F(Sessions, DestroyWaitsForTheRunningCall) {
   EXPECT_EQ(Sim(0).Frames().size(), framesSent);
 }
 
+// Runs the command line; its exit code, or -1 when it could not start or had not ended
+// after `limitMs`. On Windows a host that hangs at exit is ended here, so that this test
+// fails on its own and frees the simulator's address for the tests after it.
+int RunHost(const std::string& command, [[maybe_unused]] unsigned limitMs) {
+#ifdef _WIN32
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string line = command;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  CloseHandle(process.hThread);
+  int code = -1;
+  if (WaitForSingleObject(process.hProcess, limitMs) == WAIT_OBJECT_0) {
+    DWORD exitCode = 0;
+    if (GetExitCodeProcess(process.hProcess, &exitCode)) code = static_cast<int>(exitCode);
+  } else {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hProcess);
+  return code;
+#else
+  return std::system(command.c_str());
+#endif
+}
+
 // A host whose main returns while three threads (two on the default session, one on a
 // session of its own) are inside calls ends cleanly, run after run.
 TEST(SessionsAtExit, MainReturnsWhileThreadsAreInsideCalls) {
@@ -264,7 +294,9 @@ TEST(SessionsAtExit, MainReturnsWhileThreadsAreInsideCalls) {
 #endif
   const std::string command =
       "\"" + program + "\" " + controller.Address() + " " + std::to_string(controller.Model().modelCode);
-  for (int run = 0; run < 20; ++run) ASSERT_EQ(std::system(command.c_str()), 0) << "run " << run << ": " << command;
+  for (int run = 0; run < 20; ++run) {
+    ASSERT_EQ(RunHost(command, 30000), 0) << "run " << run << " failed or did not end within 30 s: " << command;
+  }
   controller.Stop();
 }
 
